@@ -39,6 +39,23 @@ void functionFailure(httplib::Response& res, int status, const std::string& code
 
 } // namespace
 
+// The key is checked inside each handler, after httplib has read the body: refusing earlier would
+// leave the body unread on a keep-alive connection and spoil the next request.
+httplib::Server::Handler HttpService::withKey(httplib::Server::Handler handler) const {
+    return [this, handler](const httplib::Request& req, httplib::Response& res) {
+        if (!Crypto::constantTimeEquals(req.get_header_value("apikey"), config_.publishableKey)) {
+            res.status = 401;
+            res.set_content(json{{"code", "invalid_api_key"},
+                                 {"message", "Clé d'API invalide."},
+                                 {"error", "Clé d'API invalide."}}
+                                .dump(),
+                            JsonType);
+            return;
+        }
+        handler(req, res);
+    };
+}
+
 HttpService::HttpService(const ServiceConfig& config, ConnectionPool& pool, SmsGateway& sms)
     : config_(config), pool_(pool), functions_(pool, sms), rest_(pool),
       server_(std::make_unique<httplib::Server>()) {
@@ -56,20 +73,6 @@ void HttpService::routes() {
     server.set_payload_max_length(16 * 1024 * 1024);
     const int threads = config_.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-
-    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.path == "/health") return httplib::Server::HandlerResponse::Unhandled;
-        if (!Crypto::constantTimeEquals(req.get_header_value("apikey"), config_.publishableKey)) {
-            res.status = 401;
-            res.set_content(json{{"code", "invalid_api_key"},
-                                 {"message", "Clé d'API invalide."},
-                                 {"error", "Clé d'API invalide."}}
-                                .dump(),
-                            JsonType);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
 
     if (!config_.quiet) {
         server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -99,57 +102,62 @@ void HttpService::routes() {
         res.set_content("{\"ok\":true}", JsonType);
     });
 
-    server.Post("/auth/v1/token", [this](const httplib::Request& req, httplib::Response& res) {
-        auto refuse = [&](const std::string& code, const std::string& message) {
-            res.status = 400;
-            res.set_content(
-                json{{"code", code}, {"error", code}, {"message", message}, {"error_description", message}}
-                    .dump(),
-                JsonType);
-        };
-        if (req.get_param_value("grant_type") != "refresh_token")
-            return refuse("unsupported_grant_type", "Seul grant_type=refresh_token est accepté.");
-        json body = json::parse(req.body, nullptr, false);
-        if (!body.is_object() || !body.contains("refresh_token") || !body["refresh_token"].is_string())
-            return refuse("invalid_request", "refresh_token manquant.");
-        auto db = pool_.acquire();
-        auto answer = SessionAuthority::refresh(*db, body["refresh_token"].get<std::string>());
-        if (!answer) return refuse("invalid_grant", "Session invalide : reconnecte-toi.");
-        res.set_content(answer->dump(), JsonType);
-    });
+    server.Post(
+        "/auth/v1/token", withKey([this](const httplib::Request& req, httplib::Response& res) {
+            auto refuse = [&](const std::string& code, const std::string& message) {
+                res.status = 400;
+                res.set_content(
+                    json{
+                        {"code", code}, {"error", code}, {"message", message}, {"error_description", message}}
+                        .dump(),
+                    JsonType);
+            };
+            if (req.get_param_value("grant_type") != "refresh_token")
+                return refuse("unsupported_grant_type", "Seul grant_type=refresh_token est accepté.");
+            json body = json::parse(req.body, nullptr, false);
+            if (!body.is_object() || !body.contains("refresh_token") || !body["refresh_token"].is_string())
+                return refuse("invalid_request", "refresh_token manquant.");
+            auto db = pool_.acquire();
+            auto answer = SessionAuthority::refresh(*db, body["refresh_token"].get<std::string>());
+            if (!answer) return refuse("invalid_grant", "Session invalide : reconnecte-toi.");
+            res.set_content(answer->dump(), JsonType);
+        }));
 
-    server.Post("/auth/v1/logout", [this](const httplib::Request& req, httplib::Response& res) {
-        auto db = pool_.acquire();
-        auto auth = SessionAuthority::authenticate(*db, bearerOf(req));
-        if (auth.status != SessionAuthority::Status::Live) {
-            res.status = 401;
-            res.set_content(
-                json{{"code", "unauthorized"}, {"message", "Session expirée : reconnecte-toi."}}.dump(),
-                JsonType);
-            return;
-        }
-        SessionAuthority::revokeSession(*db, auth.caller.sessionId);
-        res.status = 204;
-    });
+    server.Post(
+        "/auth/v1/logout", withKey([this](const httplib::Request& req, httplib::Response& res) {
+            auto db = pool_.acquire();
+            auto auth = SessionAuthority::authenticate(*db, bearerOf(req));
+            if (auth.status != SessionAuthority::Status::Live) {
+                res.status = 401;
+                res.set_content(
+                    json{{"code", "unauthorized"}, {"message", "Session expirée : reconnecte-toi."}}.dump(),
+                    JsonType);
+                return;
+            }
+            SessionAuthority::revokeSession(*db, auth.caller.sessionId);
+            res.status = 204;
+        }));
 
-    server.Post(R"(/functions/v1/([a-z0-9-]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        FunctionHandlers::Request call;
-        call.name = req.matches[1];
-        call.bearer = bearerOf(req);
-        call.device = {req.get_header_value("x-app-platform"), req.get_header_value("x-app-build"),
-                       req.get_header_value("x-app-version")};
-        call.body = json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
-        try {
-            if (call.body.is_discarded()) throw FunctionError(400, "invalid_request", "Requête invalide.");
-            res.set_content(functions_.call(call).dump(), JsonType);
-        } catch (const FunctionError& e) {
-            functionFailure(res, e.status(), e.code(), e.what());
-        } catch (const PgError& e) {
-            std::fprintf(stderr, "function %s: database error %s: %s\n", call.name.c_str(),
-                         e.sqlState().c_str(), e.what());
-            functionFailure(res, 500, "error", "Erreur du serveur : réessaie.");
-        }
-    });
+    server.Post(
+        R"(/functions/v1/([a-z0-9-]+))", withKey([this](const httplib::Request& req, httplib::Response& res) {
+            FunctionHandlers::Request call;
+            call.name = req.matches[1];
+            call.bearer = bearerOf(req);
+            call.device = {req.get_header_value("x-app-platform"), req.get_header_value("x-app-build"),
+                           req.get_header_value("x-app-version")};
+            call.body = json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
+            try {
+                if (call.body.is_discarded())
+                    throw FunctionError(400, "invalid_request", "Requête invalide.");
+                res.set_content(functions_.call(call).dump(), JsonType);
+            } catch (const FunctionError& e) {
+                functionFailure(res, e.status(), e.code(), e.what());
+            } catch (const PgError& e) {
+                std::fprintf(stderr, "function %s: database error %s: %s\n", call.name.c_str(),
+                             e.sqlState().c_str(), e.what());
+                functionFailure(res, 500, "error", "Erreur du serveur : réessaie.");
+            }
+        }));
 
     auto tableHandler = [this](const std::string& method) {
         return [this, method](const httplib::Request& req, httplib::Response& res) {
@@ -170,13 +178,13 @@ void HttpService::routes() {
             if (!answer.body.empty()) res.set_content(answer.body, JsonType);
         };
     };
-    server.Post(R"(/rest/v1/rpc/([A-Za-z0-9_]+))", rpcHandler("POST"));
-    server.Get(R"(/rest/v1/rpc/([A-Za-z0-9_]+))", rpcHandler("GET"));
-    server.Get(R"(/rest/v1/([A-Za-z0-9_]+))", tableHandler("GET"));
-    server.Post(R"(/rest/v1/([A-Za-z0-9_]+))", tableHandler("POST"));
-    server.Patch(R"(/rest/v1/([A-Za-z0-9_]+))", tableHandler("PATCH"));
-    server.Delete(R"(/rest/v1/([A-Za-z0-9_]+))", tableHandler("DELETE"));
-    server.Put(R"(/rest/v1/([A-Za-z0-9_]+))", tableHandler("PUT"));
+    server.Post(R"(/rest/v1/rpc/([A-Za-z0-9_]+))", withKey(rpcHandler("POST")));
+    server.Get(R"(/rest/v1/rpc/([A-Za-z0-9_]+))", withKey(rpcHandler("GET")));
+    server.Get(R"(/rest/v1/([A-Za-z0-9_]+))", withKey(tableHandler("GET")));
+    server.Post(R"(/rest/v1/([A-Za-z0-9_]+))", withKey(tableHandler("POST")));
+    server.Patch(R"(/rest/v1/([A-Za-z0-9_]+))", withKey(tableHandler("PATCH")));
+    server.Delete(R"(/rest/v1/([A-Za-z0-9_]+))", withKey(tableHandler("DELETE")));
+    server.Put(R"(/rest/v1/([A-Za-z0-9_]+))", withKey(tableHandler("PUT")));
 }
 
 bool HttpService::listen() {

@@ -8,9 +8,7 @@
 
 #include <memory>
 
-namespace httplib {
-class Server;
-}
+#include <httplib.h>
 
 namespace sovaliko::cloud {
 
@@ -26,6 +24,7 @@ public:
 
 private:
     void routes();
+    httplib::Server::Handler withKey(httplib::Server::Handler handler) const;
 
     ServiceConfig config_;
     ConnectionPool& pool_;

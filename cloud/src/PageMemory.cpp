@@ -19,12 +19,21 @@ std::optional<PageMemory::Position> PageMemory::find(const std::string& query, l
     return it->second->position;
 }
 
-void PageMemory::remember(const std::string& query, long long offset, Position position) {
+bool PageMemory::before(const Position& a, const Position& b) {
+    // PostgreSQL writes "2026-12-15 04:15:26.73813+00": same-width fields, trailing zeros of the
+    // fraction dropped, so "+" (below every digit and ".") keeps the text order equal to time order.
+    if (a.updatedAt != b.updatedAt) return a.updatedAt < b.updatedAt;
+    return a.id < b.id;
+}
+
+void PageMemory::remember(const std::string& query, long long offset, Position position, bool descending) {
     std::lock_guard lock(mutex_);
     std::string key = keyOf(query, offset);
     auto now = std::chrono::steady_clock::now();
     if (auto it = index_.find(key); it != index_.end()) {
-        it->second->position = std::move(position);
+        const Position& kept = it->second->position;
+        bool furtherOn = descending ? before(position, kept) : before(kept, position);
+        if (!furtherOn) it->second->position = std::move(position);
         it->second->at = now;
         entries_.splice(entries_.begin(), entries_, it->second);
         return;

@@ -22,7 +22,12 @@ public:
         : capacity_(capacity), lifetime_(lifetime) {}
 
     std::optional<Position> find(const std::string& query, long long offset);
-    void remember(const std::string& query, long long offset, Position position);
+    // Keeps, for one reader and query, the position that comes first in the order. As rows change,
+    // the row ending a page only moves towards the start; resuming from a stale position further
+    // on would skip the rows in between, resuming from an earlier one only repeats a few.
+    void remember(const std::string& query, long long offset, Position position, bool descending = true);
+    // (updated_at, id) order of two positions read from PostgreSQL's UTC text form.
+    static bool before(const Position& a, const Position& b);
     size_t size() const;
 
 private:

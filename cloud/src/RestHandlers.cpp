@@ -166,7 +166,8 @@ RestHandlers::Response RestHandlers::select(PgConnection& db, const Caller& call
     std::string memoryKey;
     std::optional<PageMemory::Position> resume;
     if (query.orderedByChange()) {
-        memoryKey = table.name + '\x1f' + caller.workspaceId + '\x1f' + query.signature();
+        // Per session: another reader's position may lie behind this reader's and skip rows.
+        memoryKey = table.name + '\x1f' + caller.sessionId + '\x1f' + query.signature();
         if (query.offset > 0) resume = memory_.find(memoryKey, query.offset);
     }
 
@@ -194,7 +195,8 @@ RestHandlers::Response RestHandlers::select(PgConnection& db, const Caller& call
     auto rows = db.exec(sql, params);
     if (!memoryKey.empty() && rows.rows() > 0) {
         int last = rows.rows() - 1;
-        memory_.remember(memoryKey, query.offset + rows.rows(), {rows.text(last, 1), rows.text(last, 2)});
+        memory_.remember(memoryKey, query.offset + rows.rows(), {rows.text(last, 1), rows.text(last, 2)},
+                         query.order[0].descending);
     }
     Response response{200, joinRows(rows), {}};
     std::string total = "*";
