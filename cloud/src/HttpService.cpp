@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace sovaliko::cloud {
 
@@ -188,7 +191,18 @@ void HttpService::routes() {
 }
 
 bool HttpService::listen() {
-    return server_->listen(config_.host.c_str(), config_.port);
+    // Replacing the socket options drops httplib's own, so address reuse is set again here.
+    server_->set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        listenSocket_ = sock;
+    });
+    if (!server_->bind_to_port(config_.host, config_.port)) return false;
+    // httplib listens with a backlog of 5: fifty devices connecting at once would see dropped SYNs
+    // and one-second retries. Listening again on the socket only enlarges its queue.
+    if (listenSocket_ >= 0) ::listen(listenSocket_, 1024);
+    return server_->listen_after_bind();
 }
 
 void HttpService::stop() {

@@ -31,6 +31,7 @@ private:
     FunctionHandlers functions_;
     RestHandlers rest_;
     std::unique_ptr<httplib::Server> server_;
+    int listenSocket_ = -1;
 };
 
 } // namespace sovaliko::cloud

@@ -2,7 +2,6 @@
 
 #include "InputRules.h"
 #include "PgError.h"
-#include "PgTransaction.h"
 #include "RestError.h"
 #include "SessionAuthority.h"
 
@@ -65,11 +64,11 @@ std::string whereFilters(const TableCatalog::Table& table, const RestQuery& quer
     return sql;
 }
 
-std::string jsonOfRow(const std::vector<std::string>& columns) {
+std::string jsonOfRow(const std::vector<std::string>& columns, bool asText = true) {
     std::string sql = "json_build_object(";
     for (size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", '" : "'") + columns[i] + "', t." + quoted(columns[i]);
-    return sql + ")::text";
+    return sql + (asText ? ")::text" : ")");
 }
 
 std::string joinRows(const PgResult& rows) {
@@ -89,6 +88,8 @@ RestHandlers::Response fromPgError(const PgError& e) {
     else if (state.rfind("22", 0) == 0 || state.rfind("23", 0) == 0 || state == "21000" || state == "42703" ||
              state == "42804")
         status = 400;
+    else if (state == "42501")
+        status = 403;
     else if (state == "40001" || state == "40P01" || state.rfind("08", 0) == 0 || state == "57014")
         status = 503;
     json body{{"code", state},
@@ -289,13 +290,13 @@ RestHandlers::Response RestHandlers::insert(PgConnection& db, const Caller& call
         // A row of another workspace with the same id is never touched; the count below notices it.
         sql += " ON CONFLICT (id) DO UPDATE SET " + updates + " WHERE t.workspace_id = EXCLUDED.workspace_id";
     }
-    sql += " RETURNING " + (prefer.representation ? jsonOfRow(readable) : std::string("1"));
-
-    PgTransaction tx(db);
-    auto result = db.exec(sql, {rows.dump()});
-    if (result.rows() != static_cast<int>(rows.size())) throw forbiddenWorkspace();
-    tx.commit();
-    return {201, prefer.representation ? joinRows(result) : std::string(), {}};
+    sql += " RETURNING " + (prefer.representation ? jsonOfRow(readable, false) : std::string("1")) + " AS j";
+    // One statement, so one round trip and atomic by itself: the guard fails it as a whole when a
+    // row was not written (its id belongs to another workspace).
+    sql = "WITH ins AS (" + sql + ") SELECT sovaliko_expect_rows((SELECT count(*) FROM ins), $2::bigint)" +
+          (prefer.representation ? ", (SELECT coalesce(json_agg(j), '[]'::json) FROM ins)::text" : "");
+    auto result = db.exec(sql, {rows.dump(), std::to_string(rows.size())});
+    return {201, prefer.representation ? result.text(0, 1) : std::string(), {}};
 }
 
 RestHandlers::Response RestHandlers::update(PgConnection& db, const Caller& caller,
@@ -336,9 +337,7 @@ RestHandlers::Response RestHandlers::update(PgConnection& db, const Caller& call
     std::string sql = "UPDATE " + quoted(table.name) + " AS t SET " + sets +
                       " FROM jsonb_to_record($1::jsonb) AS x(" + types + ")" + where + " RETURNING " +
                       (prefer.representation ? jsonOfRow(readable) : std::string("1"));
-    PgTransaction tx(db);
     auto result = db.exec(sql, params);
-    tx.commit();
     if (prefer.representation) return {200, joinRows(result), {}};
     return {204, {}, {}};
 }
