@@ -1,0 +1,91 @@
+#include "ui/kit/AppDialog.h"
+
+#include "ui/kit/AppTheme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace sovaliko::ui {
+
+AppDialog::AppDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("appDialog"));
+    // Frameless and translucent so that the rounded corners are ours, not the window manager's.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    setWindowTitle(title);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    _title = new QLabel(title, this);
+    _title->setObjectName(QStringLiteral("dialogTitle"));
+    _title->setFont(AppTheme::headlineFont(24));
+    _title->setWordWrap(true);
+    _title->setVisible(!title.isEmpty());
+    column->addWidget(_title);
+
+    _body = new QVBoxLayout();
+    _body->setSpacing(12);
+    column->addLayout(_body, 1);
+
+    _buttons = new QDialogButtonBox(this);
+    _buttons->setObjectName(QStringLiteral("dialogButtons"));
+    column->addWidget(_buttons);
+    connect(_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    setMinimumWidth(360);
+}
+
+void AppDialog::setTitle(const QString& title) {
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
+    setWindowTitle(title);
+}
+
+void AppDialog::setStandardButtons(QDialogButtonBox::StandardButtons standard) {
+    _buttons->setStandardButtons(standard);
+}
+
+void AppDialog::showEvent(QShowEvent* event) {
+    // Styled when shown: the button box recreates its standard buttons when the style changes,
+    // which drops any property set on them earlier. A variant set by the caller is kept.
+    for (QAbstractButton* button : _buttons->buttons()) {
+        button->setCursor(Qt::PointingHandCursor);
+        if (button->property("variant").isValid()) continue;
+        const auto role = _buttons->buttonRole(button);
+        const bool filled = role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole;
+        button->setProperty("variant", filled ? QString() : QStringLiteral("text"));
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+    QDialog::showEvent(event);
+}
+
+bool AppDialog::confirm(QWidget* parent, const QString& title, const QString& message,
+                        const QString& confirmText, bool destructive) {
+    AppDialog dialog(title, parent);
+    auto* text = new QLabel(message, &dialog);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::bodyInk)));
+    dialog.body()->addWidget(text);
+    dialog.setStandardButtons(QDialogButtonBox::Cancel);
+    auto* confirmButton = dialog.buttons()->addButton(confirmText, QDialogButtonBox::AcceptRole);
+    confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    confirmButton->setProperty("variant", destructive ? QStringLiteral("danger") : QString());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void AppDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::line, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppTheme::largeRadius,
+                            AppTheme::largeRadius);
+}
+
+} // namespace sovaliko::ui
