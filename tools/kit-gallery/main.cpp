@@ -1,7 +1,7 @@
 // kit-gallery: shows every control of the screen kit, and the splash artwork, so that the look
 // can be checked by eye. `--screenshot FILE` saves the window (and any dialog over it) and quits.
 //
-//   kit-gallery [--page kit|sheet|snack|dialog|datepicker|rangepicker|nav|splash]
+//   kit-gallery [--page kit|pin|sheet|snack|dialog|datepicker|rangepicker|nav|splash]
 //               [--size WxH] [--splash-ms N] [--screenshot FILE]
 
 #include "ui/kit/AppBar.h"
@@ -24,6 +24,7 @@
 #include "ui/kit/NavigationBar.h"
 #include "ui/kit/NavigationRail.h"
 #include "ui/kit/PageStack.h"
+#include "ui/kit/PeriodSelector.h"
 #include "ui/kit/PinPad.h"
 #include "ui/kit/Responsive.h"
 #include "ui/kit/ResponsiveCenter.h"
@@ -78,7 +79,7 @@ QList<NavDestination> destinations() {
 }
 
 // The controls page: everything a screen is built from.
-QWidget* kitPage(QWidget* window) {
+QWidget* kitPage(QWidget* window, int width) {
     auto* page = new QWidget(window);
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -131,11 +132,16 @@ QWidget* kitPage(QWidget* window) {
     left->addLayout(chips);
 
     left->addWidget(section(QStringLiteral("Segments"), content));
-    auto* segments = new SegmentedButton(
-        {QStringLiteral("Jour"), QStringLiteral("Semaine"), QStringLiteral("Mois"), QStringLiteral("Dates")},
-        content);
-    segments->setSelectedIndex(1);
+    auto* segments = new SegmentedButton({QStringLiteral("Espèces"), QStringLiteral("Mobile money"),
+                                          QStringLiteral("Wave"), QStringLiteral("Autre")},
+                                         content);
     left->addWidget(segments);
+
+    left->addWidget(section(QStringLiteral("Période"), content));
+    auto* period = new PeriodSelector(content);
+    period->setPeriod({PeriodSelector::Kind::week, QStringLiteral("Cette semaine"),
+                       QStringLiteral("9 – 15 mars 2025"), QDate(2025, 3, 9), QDate(2025, 3, 15), true});
+    left->addWidget(period);
 
     left->addWidget(section(QStringLiteral("Formulaire"), content));
     auto* form = new AppForm(content);
@@ -207,10 +213,16 @@ QWidget* kitPage(QWidget* window) {
     right->addWidget(padCard);
     right->addStretch();
 
-    grid->addLayout(left, 0, 0);
-    grid->addLayout(right, 0, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    // Two columns on a wide window, one under the other on a narrow one, as the screens do.
+    if (isWideWidth(width)) {
+        grid->addLayout(left, 0, 0);
+        grid->addLayout(right, 0, 1);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+    } else {
+        grid->addLayout(left, 0, 0);
+        grid->addLayout(right, 1, 0);
+    }
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
     return page;
@@ -309,10 +321,25 @@ int main(int argc, char** argv) {
         if (parser.isSet(QStringLiteral("splash-ms")))
             splash->freezeAt(parser.value(QStringLiteral("splash-ms")).toLongLong());
         stack->push(splash);
+    } else if (pageName == QLatin1String("pin")) {
+        // A refused code: the markers turn red and the error shows until the next digit.
+        auto* pad = new PinPad(
+            QStringLiteral("Confirme le code"), {}, [](QString) -> QCoro::Task<bool> { co_return false; },
+            QStringLiteral("Les codes ne correspondent pas"));
+        for (int digit : {1, 2, 3, 4})
+            pad->pressDigit(digit);
+        auto* card = new Card;
+        card->body()->setContentsMargins(24, 24, 24, 24);
+        card->body()->addWidget(pad);
+        auto* page = new QWidget(stack);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(24, 40, 24, 24);
+        column->addWidget(new ResponsiveCenter(360, card), 1);
+        stack->push(page);
     } else if (pageName == QLatin1String("nav")) {
         stack->push(navPage(stack, width));
     } else {
-        stack->push(kitPage(stack));
+        stack->push(kitPage(stack, width));
     }
     window.show();
     settle(50);

@@ -48,7 +48,7 @@ private:
 
 const QString kKeyStyle =
     QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 14px;"
-                   " font-size: 24px; font-weight: 600; padding: 0; min-height: 60px; }"
+                   " font-size: 24px; font-weight: 600; padding: 0; }"
                    "QPushButton:hover { background: %3; }"
                    "QPushButton:pressed { background: %4; }");
 
@@ -96,7 +96,7 @@ PinPad::PinPad(const QString& title, const QString& subtitle, SubmitAction submi
 
     auto* keys = new QWidget(this);
     _grid = new QGridLayout(keys);
-    _grid->setContentsMargins(0, 0, 0, 0);
+    _grid->setContentsMargins(0, 0, 0, 2); // room for the last row's bottom border
     _grid->setHorizontalSpacing(18);
     _grid->setVerticalSpacing(12);
     const QString style =
