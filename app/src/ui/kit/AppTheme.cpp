@@ -156,6 +156,8 @@ QLabel[kitRole="muted"] { color: @mutedInk; }
 QLabel[kitRole="headline"] { color: @ink; }
 QLabel[kitRole="sectionTitle"] { color: @mutedInk; font-size: 13px; font-weight: 600; }
 
+QWidget#appBar QLabel { color: white; }
+
 QFrame[kitRole="card"] { background: white; border: 1px solid @line; border-radius: 14px; }
 QFrame[kitRole="divider"] { background: @line; border: none; min-height: 1px; max-height: 1px; }
 
