@@ -99,3 +99,22 @@ TEST(AppDialog, ConfirmAnswersTrueOnlyWhenConfirmed) {
                   yes);
     }
 }
+
+TEST(AppDialog, DimsTheWindowBehindWhileOpen) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    const auto dimmed = [&] {
+        for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && child->geometry() == window.rect() &&
+                child->testAttribute(Qt::WA_TransparentForMouseEvents))
+                return true;
+        return false;
+    };
+    AppDialog dialog(QStringLiteral("Titre"), &window);
+    dialog.show();
+    EXPECT_TRUE(dimmed());
+    dialog.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dimmed());
+}

@@ -274,9 +274,6 @@ QImage capture(QWidget* window) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top == window || !top->isVisible() || !qobject_cast<QDialog*>(top)) continue;
         const QImage popup = top->grab().toImage();
-        QColor scrim = AppTheme::ink;
-        scrim.setAlphaF(0.4);
-        painter.fillRect(image.rect(), scrim);
         painter.drawImage((image.width() - popup.width()) / 2, (image.height() - popup.height()) / 2, popup);
     }
     return image;

@@ -2,19 +2,49 @@
 
 #include "ui/kit/AppTheme.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace sovaliko::ui {
 
+namespace {
+
+// The dimmed layer over the window behind a dialog, following its size.
+class Scrim : public QWidget {
+public:
+    explicit Scrim(QWidget* window) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QColor colour = AppTheme::ink;
+        colour.setAlphaF(0.4);
+        painter.fillRect(rect(), colour);
+    }
+};
+
+} // namespace
+
 AppDialog::AppDialog(const QString& title, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("appDialog"));
     // Frameless and translucent so that the rounded corners are ours, not the window manager's.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // See resizeEvent for X11, where the corners are cut by a mask instead.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
     setWindowTitle(title);
 
@@ -63,6 +93,19 @@ void AppDialog::showEvent(QShowEvent* event) {
         button->style()->polish(button);
     }
     QDialog::showEvent(event);
+    if (parentWidget() && !_scrim) {
+        _scrim = new Scrim(parentWidget()->window());
+        _scrim->show();
+        _scrim->raise();
+    }
+}
+
+void AppDialog::hideEvent(QHideEvent* event) {
+    if (_scrim) {
+        _scrim->deleteLater();
+        _scrim = nullptr;
+    }
+    QDialog::hideEvent(event);
 }
 
 bool AppDialog::confirm(QWidget* parent, const QString& title, const QString& message,
@@ -77,6 +120,17 @@ bool AppDialog::confirm(QWidget* parent, const QString& title, const QString& me
     confirmButton->setObjectName(QStringLiteral("confirmButton"));
     confirmButton->setProperty("variant", destructive ? QStringLiteral("danger") : QString());
     return dialog.exec() == QDialog::Accepted;
+}
+
+void AppDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // An X11 display without a compositing manager paints translucent windows black: cut the
+    // corners with a mask there instead (Windows and composited desktops keep smooth corners).
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), AppTheme::largeRadius, AppTheme::largeRadius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
 }
 
 void AppDialog::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPointer>
 
 class QLabel;
 class QVBoxLayout;
@@ -30,11 +31,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QLabel* _title;
     QVBoxLayout* _body;
     QDialogButtonBox* _buttons;
+    QPointer<QWidget> _scrim; // dims the window behind while the dialog is open
 };
 
 } // namespace sovaliko::ui

@@ -1,9 +1,10 @@
 #include "ui/kit/AppTheme.h"
 
+#include "ui/kit/AppStyle.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
-#include <QStyleFactory>
 
 namespace sovaliko::ui {
 
@@ -227,7 +228,7 @@ QCalendarWidget QAbstractItemView:disabled { color: #C8BFB3; }
 void AppTheme::apply(QApplication& app) {
     loadFonts();
     // Fusion draws nothing of the platform's own, so the palette and style sheet are the look.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+    app.setStyle(new AppStyle);
     app.setFont(bodyFont());
     app.setPalette(palette());
     app.setStyleSheet(styleSheet());
