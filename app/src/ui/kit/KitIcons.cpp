@@ -180,15 +180,20 @@ void KitIcons::paint(QPainter& painter, Glyph glyph, const QRectF& box, const QC
 
 QIcon KitIcons::icon(Glyph glyph, const QColor& colour, bool filled) {
     QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(24 * scale, 24 * scale);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter painter(&pixmap);
-            paintLayer(painter, glyph, QRectF(0, 0, pixmap.width(), pixmap.height()), colour, filled);
+    // A disabled button shows its icon faded in the same colour rather than the style's grey.
+    QColor faded = colour;
+    faded.setAlphaF(colour.alphaF() * 0.35);
+    for (const auto& [mode, ink] : {std::pair{QIcon::Normal, colour}, std::pair{QIcon::Disabled, faded}}) {
+        for (int scale : {1, 2}) {
+            QPixmap pixmap(24 * scale, 24 * scale);
+            pixmap.fill(Qt::transparent);
+            {
+                QPainter painter(&pixmap);
+                paintLayer(painter, glyph, QRectF(0, 0, pixmap.width(), pixmap.height()), ink, filled);
+            }
+            pixmap.setDevicePixelRatio(scale);
+            icon.addPixmap(pixmap, mode);
         }
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
     }
     return icon;
 }
