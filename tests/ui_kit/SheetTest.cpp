@@ -3,6 +3,7 @@
 #include "ui/kit/AppSheet.h"
 
 #include <QCoroTask>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -80,4 +81,34 @@ TEST(AppSheet, AWindowClosedUnderTheSheetEndsTheWaitWithNothing) {
     delete window;
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->isValid());
+}
+
+TEST(AppSheet, KeepsKeyboardFocusInsideWhileOpenAndGivesItBackAfter) {
+    QWidget window;
+    window.resize(800, 600);
+    auto* column = new QVBoxLayout(&window);
+    auto* behind = new QLineEdit(&window);
+    column->addWidget(behind);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    behind->setFocus();
+    ASSERT_TRUE(behind->hasFocus());
+
+    AppSheet* sheet = AppSheet::open(&window, [](AppSheet*) {
+        auto* content = new QWidget;
+        auto* fields = new QVBoxLayout(content);
+        auto* amount = new QLineEdit(content);
+        amount->setObjectName(QStringLiteral("amount"));
+        fields->addWidget(amount);
+        return content;
+    });
+    auto* amount = sheet->findChild<QLineEdit*>(QStringLiteral("amount"));
+    EXPECT_TRUE(amount->hasFocus());
+    behind->setFocus(Qt::TabFocusReason); // as if Tab had wandered out
+    ASSERT_TRUE(sovaliko::testing::waitUntil([&] { return amount->hasFocus(); }));
+
+    sheet->close();
+    ASSERT_TRUE(sovaliko::testing::waitUntil([&] { return openSheet(window) == nullptr; }));
+    EXPECT_TRUE(behind->hasFocus());
 }

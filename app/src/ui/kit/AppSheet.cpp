@@ -2,6 +2,7 @@
 
 #include "ui/kit/AppTheme.h"
 
+#include <QApplication>
 #include <QCoroFuture>
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -81,14 +82,31 @@ AppSheet::AppSheet(QWidget* window, const AppSheetBuilder& builder, const AppShe
     });
 
     window->installEventFilter(this);
+    // Focus changes anywhere are watched so that Tab cannot wander to the screen underneath.
+    qApp->installEventFilter(this);
+    _previousFocus = QApplication::focusWidget();
     setGeometry(window->rect());
     _place();
     show();
     raise();
-    setFocus();
+    _focusInside();
     _slide->setStartValue(0.0);
     _slide->setEndValue(1.0);
     _slide->start();
+}
+
+AppSheet::~AppSheet() {
+    if (_previousFocus) _previousFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void AppSheet::_focusInside() {
+    if (_content) {
+        _content->setFocus(Qt::OtherFocusReason);
+        if (QWidget* first = _content->nextInFocusChain();
+            first && isAncestorOf(first) && first->focusPolicy() & Qt::TabFocus)
+            first->setFocus(Qt::TabFocusReason);
+    }
+    if (!hasFocus() && !isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
 }
 
 AppSheet* AppSheet::open(QWidget* context, const AppSheetBuilder& builder, const AppSheetOptions& options) {
@@ -124,6 +142,13 @@ void AppSheet::_place() {
 
 bool AppSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) _place();
+    if (event->type() == QEvent::FocusIn && !_closing) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != this && widget->window() == window() && !isAncestorOf(widget)) {
+            // Moved back after the focus change completes, not from inside it.
+            QMetaObject::invokeMethod(this, &AppSheet::_focusInside, Qt::QueuedConnection);
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

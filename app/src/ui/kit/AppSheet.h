@@ -26,11 +26,13 @@ using AppSheetBuilder = std::function<QWidget*(AppSheet* sheet)>;
 
 // A modal bottom sheet drawn inside the window: a dimmed scrim over the window, and a white panel
 // with rounded top corners (24) rising from the bottom edge. It closes with a value through
-// close(value); a tap on the scrim or Escape closes it with an empty value.
+// close(value); a tap on the scrim or Escape closes it with an empty value. While it is open,
+// keyboard focus stays inside it; it returns where it was when the sheet goes.
 class AppSheet : public QWidget {
     Q_OBJECT
 public:
     AppSheet(QWidget* window, const AppSheetBuilder& builder, const AppSheetOptions& options);
+    ~AppSheet() override;
 
     // Opens a sheet over the window holding `context`; the caller may connect to closed().
     static AppSheet* open(QWidget* context, const AppSheetBuilder& builder,
@@ -56,7 +58,10 @@ private:
     void _place();
     QRect _panelRect() const;
 
+    void _focusInside();
+
     AppSheetOptions _options;
+    QPointer<QWidget> _previousFocus;
     QWidget* _panel;
     QWidget* _content = nullptr;
     QVariantAnimation* _slide;
