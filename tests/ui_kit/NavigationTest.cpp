@@ -1,3 +1,4 @@
+#include "ui/kit/AppBar.h"
 #include "ui/kit/KitIcons.h"
 #include "ui/kit/NavItem.h"
 #include "ui/kit/NavigationBar.h"
@@ -6,8 +7,11 @@
 #include "ui/kit/ResponsiveCenter.h"
 #include "ui/kit/Wordmark.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -95,4 +99,22 @@ TEST(ResponsiveCenter, BoundsTheWidthAndCentresAtTheTop) {
     EXPECT_EQ(child->geometry(), QRect(220, 0, 560, 700));
     center.resize(400, 700);
     EXPECT_EQ(child->geometry(), QRect(0, 0, 400, 700));
+}
+
+TEST(AppBar, TitleStaysCentredWhateverTheSideButtonsAndBackIsReported) {
+    AppBar bar(QStringLiteral("Caisse"));
+    auto* back = bar.showBackButton();
+    auto* action = new QToolButton;
+    action->setFixedSize(120, 44); // a wide trailing control must not push the title aside
+    bar.addAction(action);
+    bar.resize(900, bar.sizeHint().height());
+    bar.show();
+    QApplication::processEvents();
+    auto* title = bar.findChild<QLabel*>(QStringLiteral("appBarTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Caisse"));
+    EXPECT_NEAR(title->mapTo(&bar, title->rect().center()).x(), bar.width() / 2, 2);
+    QSignalSpy backs(&bar, &AppBar::backRequested);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(backs.size(), 1);
 }
