@@ -1,0 +1,132 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/CurrentActor.h"
+#include "db/DatabaseWorker.h"
+#include "db/Rows.h"
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace sovaliko::platform {
+class SecureStorage;
+class AppDirectories;
+struct Platform;
+} // namespace sovaliko::platform
+
+namespace sovaliko::db {
+
+template <class T> class LiveQuery;
+
+// The application's database: one encrypted file, one connection owned by one worker thread.
+// Work is a synchronous function of the Connection, awaited from the UI thread:
+//     const auto n = co_await db.run([](Connection& c) { return c.queryInt("SELECT 1"); });
+// Everything runs in the order sent. The first function sent opens the file (passphrase from
+// secure storage, encryption of a plain file, creation or upgrade). After each function whose
+// transactions committed changes, tablesChanged() tells the UI thread once which tables changed,
+// before the function's result is delivered.
+class AppDatabase : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int schemaVersion = 17;
+    static constexpr const char* kFileName = "sovaliko.sqlite";
+
+    struct Options {
+        QString path; // the database file
+        std::shared_ptr<platform::SecureStorage> secureStorage;
+    };
+
+    explicit AppDatabase(Options options, QObject* parent = nullptr);
+    ~AppDatabase() override;
+
+    // The process-wide instance, created over the platform's services on first call; every later
+    // call returns the same one. Throws a French error when the platform lacks the services.
+    static std::shared_ptr<AppDatabase> shared(const platform::Platform& platform);
+    // "<support dir>/sovaliko.sqlite", creating the directory and its parents.
+    static QString defaultPath(const platform::AppDirectories& directories);
+
+    const QString& path() const { return _options.path; }
+    CurrentActor& currentActor() { return _actor; }
+    const CurrentActor& currentActor() const { return _actor; }
+
+    template <class F> using ResultOf = std::invoke_result_t<F&, Connection&>;
+
+    // Runs fn(Connection&) on the worker; exceptions reach the awaiter.
+    template <class F> QCoro::Task<ResultOf<F>> run(F fn) {
+        co_return co_await submit(std::move(fn));
+    }
+    // Blocks (with a nested event loop) until fn has run. Tests and the command line only.
+    template <class F> ResultOf<F> runSync(F fn);
+
+    template <class F> QFuture<ResultOf<F>> submit(F fn) {
+        using R = ResultOf<F>;
+        auto promise = std::make_shared<QPromise<R>>();
+        QFuture<R> future = promise->future();
+        promise->start();
+        auto function = std::make_shared<F>(std::move(fn));
+        if constexpr (std::is_void_v<R>) {
+            post({[function](Connection& c) { (*function)(c); }, [promise] { promise->finish(); },
+                  [promise](std::exception_ptr e) {
+                      promise->setException(e);
+                      promise->finish();
+                  }});
+        } else {
+            auto result = std::make_shared<std::optional<R>>();
+            post({[function, result](Connection& c) { result->emplace((*function)(c)); },
+                  [promise, result] {
+                      promise->addResult(std::move(**result));
+                      promise->finish();
+                  },
+                  [promise](std::exception_ptr e) {
+                      promise->setException(e);
+                      promise->finish();
+                  }});
+        }
+        return future;
+    }
+
+    // Queues a job on the worker, starting the opening of the file when needed.
+    void post(DatabaseWorker::Job job);
+
+    QCoro::Task<void> seedDefaultsIfEmpty();
+    QCoro::Task<void> clearAllBusinessData();
+    QCoro::Task<void> setApplyingRemote(bool applying);
+
+    // Appends an audit entry stamped with the current actor, inside the caller's transaction;
+    // returns its id. Call it from a function running on the worker.
+    qint64 logAudit(Connection& c, const QString& action, const QString& summary, std::optional<qint64> amountInFcfa,
+                    const QString& tableLabel) const;
+    // The same as a task of its own.
+    QCoro::Task<qint64> logAudit(QString action, QString summary, std::optional<qint64> amountInFcfa,
+                                 QString tableLabel);
+    // The 300 newest entries, newest first; re-runs on every change of audit_logs.
+    std::unique_ptr<LiveQuery<QList<AuditLog>>> watchAuditLogs(QObject* parent = nullptr);
+    static QList<AuditLog> latestAuditLogs(Connection& c, int limit = 300);
+
+signals:
+    void tablesChanged(const QSet<QString>& tables);
+
+private:
+    void _startOpening();
+
+    Options _options;
+    CurrentActor _actor;
+    std::unique_ptr<DatabaseWorker> _worker;
+};
+
+} // namespace sovaliko::db
+
+template <class F> sovaliko::db::AppDatabase::ResultOf<F> sovaliko::db::AppDatabase::runSync(F fn) {
+    return QCoro::waitFor(run(std::move(fn)));
+}
