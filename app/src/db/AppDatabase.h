@@ -70,18 +70,13 @@ public:
     // that owns this object (the UI thread): the result is delivered there.
     template <class F>
     QCoro::Task<ResultOf<F>> run(F fn) {
+        // Not a coroutine itself: the job is queued at once and only the shared job state enters
+        // a coroutine frame. GCC 12 destroys by-value coroutine parameters built from temporaries
+        // (such as a lambda written in the call) twice; keeping `fn` out of any frame avoids it.
         using R = ResultOf<F>;
         auto state = std::make_shared<JobState<R>>();
         post(makeJob(std::move(fn), state));
-        // Named awaiter and result: GCC 12 destroys the temporaries of `co_return co_await
-        // <temporary>` twice (a double free); never write that pattern with such a compiler.
-        JobAwaiter<R> awaiter{state};
-        if constexpr (std::is_void_v<R>) {
-            co_await awaiter;
-        } else {
-            R result = co_await awaiter;
-            co_return result;
-        }
+        return _awaitJob<R>(std::move(state));
     }
     // Blocks (with a nested event loop) until fn has run. Tests and the command line only.
     template <class F>
@@ -129,6 +124,19 @@ private:
             if constexpr (!std::is_void_v<R>) return std::move(*state->value);
         }
     };
+
+    template <class R>
+    static QCoro::Task<R> _awaitJob(std::shared_ptr<JobState<R>> state) {
+        // Named awaiter and result: GCC 12 destroys the temporaries of `co_return co_await
+        // <temporary>` twice (a double free); never write that pattern with such a compiler.
+        JobAwaiter<R> awaiter{std::move(state)};
+        if constexpr (std::is_void_v<R>) {
+            co_await awaiter;
+        } else {
+            R result = co_await awaiter;
+            co_return result;
+        }
+    }
 
     template <class R>
     void _deliver(std::shared_ptr<JobState<R>> state) {
