@@ -2,12 +2,12 @@
 // watched queries after a sale, on a year of generated sales (about 100 000 orders). The
 // database is generated once with the demo generator and kept under the build folder.
 
+#include "core/ManualClock.h"
 #include "db/AppDatabase.h"
 #include "db/BlockingWait.h"
 #include "db/Connection.h"
 #include "db/EncryptedDatabase.h"
 #include "db/LiveQuery.h"
-#include "core/ManualClock.h"
 #include "platform/SecureStorage.h"
 #include "stores/DemoGenerator.h"
 #include "stores/OrderDao.h"
@@ -68,18 +68,27 @@ World* world = nullptr;
 void setUp() {
     world = new World;
     const QString dir = qEnvironmentVariable("SOVALIKO_BENCH_DIR", QDir::currentPath());
-    world->path = QDir(dir).filePath(QStringLiteral("stores-year.sqlite"));
+    const int days = qEnvironmentVariableIntValue("SOVALIKO_BENCH_DAYS") > 0
+                         ? qEnvironmentVariableIntValue("SOVALIKO_BENCH_DAYS")
+                         : 365;
+    world->path = QDir(dir).filePath(QStringLiteral("stores-%1-days.sqlite").arg(days));
     world->storage = std::make_shared<FileSecureStorage>(world->path + QStringLiteral(".key"));
     const bool exists = QFile::exists(world->path);
     world->db = std::make_unique<db::AppDatabase>(db::AppDatabase::Options{world->path, world->storage});
     if (!exists) {
         stores::DemoOptions options;
-        options.days = 365;
+        // SOVALIKO_BENCH_DAYS shortens the history for a quick run (the file name says how long).
+        options.days = qEnvironmentVariableIntValue("SOVALIKO_BENCH_DAYS") > 0
+                           ? qEnvironmentVariableIntValue("SOVALIKO_BENCH_DAYS")
+                           : 365;
         options.ordersPerDay = 275;
         options.products = 200;
         options.seed = 2026;
-        const stores::DemoSummary s = world->db->runSync(
-            [options](db::Connection& c) { return stores::DemoGenerator(c, options).run(); });
+        const stores::DemoSummary s = world->db->runSync([options](db::Connection& c) {
+            return stores::DemoGenerator(c, options).run([](int day) {
+                if (day % 30 == 0) std::fprintf(stderr, "day %d\n", day);
+            });
+        });
         std::fprintf(stderr, "generated %lld orders, %lld lines, %lld payments, %lld products in %lld ms\n",
                      (long long)s.orders, (long long)s.lines, (long long)s.payments, (long long)s.products,
                      (long long)s.elapsedMs);
@@ -88,7 +97,8 @@ void setUp() {
     world->payments = std::make_unique<stores::PaymentDao>(*world->db, world->clock);
     world->products = world->db->runSync([](db::Connection& c) {
         QList<qint64> ids;
-        for (const auto& p : stores::ProductDao::all(c)) ids << p.id;
+        for (const auto& p : stores::ProductDao::all(c))
+            ids << p.id;
         // Plenty of stock, so that no sale of the run is refused.
         c.exec(QStringLiteral("UPDATE products SET stock_quantity = 1000000 WHERE stock_quantity < 1000000"));
         return ids;
@@ -106,7 +116,9 @@ QList<stores::LineRequest> fiveLines() {
     return lines;
 }
 
-QString nextLabel() { return QStringLiteral("Banc n°%1").arg(++world->counter); }
+QString nextLabel() {
+    return QStringLiteral("Banc n°%1").arg(++world->counter);
+}
 
 void BM_CreateOrder5_Store(benchmark::State& state) {
     for (auto _ : state) {
@@ -123,33 +135,44 @@ void BM_CreateOrder5_Bare(benchmark::State& state) {
         const QString label = nextLabel();
         const QDateTime now = QDateTime::currentDateTime();
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        auto open = c.queryInt(QStringLiteral("SELECT id FROM orders WHERE table_label = ? AND status = 0 ORDER BY id "
-                                              "LIMIT 1"),
-                               label);
-        c.execute(QStringLiteral("INSERT INTO orders (table_label, status, total_in_fcfa, client_name, client_phone, "
-                                 "created_at, updated_at) VALUES (?, 0, 0, '', '', ?, ?)"),
+        auto open = c.queryInt(
+            QStringLiteral("SELECT id FROM orders WHERE table_label = ? AND status = 0 ORDER BY id "
+                           "LIMIT 1"),
+            label);
+        c.execute(QStringLiteral(
+                      "INSERT INTO orders (table_label, status, total_in_fcfa, client_name, client_phone, "
+                      "created_at, updated_at) VALUES (?, 0, 0, '', '', ?, ?)"),
                   label, now, now);
         const qint64 order = c.lastInsertRowId();
         for (const auto& l : lines) {
-            const qint64 stock = *c.queryInt(QStringLiteral("SELECT stock_quantity FROM products WHERE id = ?"), l.productId);
-            c.queryInt(QStringLiteral("SELECT COALESCE(SUM(quantity * pack_size), 0) FROM order_items WHERE order_id = ? "
-                                      "AND product_id = ?"),
+            const qint64 stock =
+                *c.queryInt(QStringLiteral("SELECT stock_quantity FROM products WHERE id = ?"), l.productId);
+            c.queryInt(
+                QStringLiteral(
+                    "SELECT COALESCE(SUM(quantity * pack_size), 0) FROM order_items WHERE order_id = ? "
+                    "AND product_id = ?"),
+                order, l.productId);
+            c.queryInt(QStringLiteral("SELECT id FROM order_items WHERE order_id = ? AND product_id = ?"),
                        order, l.productId);
-            c.queryInt(QStringLiteral("SELECT id FROM order_items WHERE order_id = ? AND product_id = ?"), order,
-                       l.productId);
-            c.execute(QStringLiteral("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, note, "
-                                     "pack_size) VALUES (?, ?, ?, ?, '', 1)"),
-                      order, l.productId, l.quantity, l.unitPrice);
-            c.execute(QStringLiteral("UPDATE products SET stock_quantity = ? WHERE id = ?"), stock - l.quantity,
-                      l.productId);
-            c.execute(QStringLiteral("INSERT INTO stock_movements (product_id, type, quantity, stock_before, stock_after, "
-                                     "created_at) VALUES (?, 2, ?, ?, ?, ?)"),
-                      l.productId, -l.quantity, stock, stock - l.quantity, now);
+            c.execute(
+                QStringLiteral(
+                    "INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, note, "
+                    "pack_size) VALUES (?, ?, ?, ?, '', 1)"),
+                order, l.productId, l.quantity, l.unitPrice);
+            c.execute(QStringLiteral("UPDATE products SET stock_quantity = ? WHERE id = ?"),
+                      stock - l.quantity, l.productId);
+            c.execute(
+                QStringLiteral(
+                    "INSERT INTO stock_movements (product_id, type, quantity, stock_before, stock_after, "
+                    "created_at) VALUES (?, 2, ?, ?, ?, ?)"),
+                l.productId, -l.quantity, stock, stock - l.quantity, now);
         }
         const qint64 total = *c.queryInt(
-            QStringLiteral("SELECT COALESCE(SUM(quantity * unit_price_in_fcfa), 0) FROM order_items WHERE order_id = ?"),
+            QStringLiteral(
+                "SELECT COALESCE(SUM(quantity * unit_price_in_fcfa), 0) FROM order_items WHERE order_id = ?"),
             order);
-        c.execute(QStringLiteral("UPDATE orders SET total_in_fcfa = ?, updated_at = ? WHERE id = ?"), total, now, order);
+        c.execute(QStringLiteral("UPDATE orders SET total_in_fcfa = ?, updated_at = ? WHERE id = ?"), total,
+                  now, order);
         c.exec(QStringLiteral("COMMIT"));
         benchmark::DoNotOptimize(open);
     }
@@ -162,7 +185,8 @@ qint64 lastOrder() {
 void BM_CreatePayment_Store(benchmark::State& state) {
     const qint64 order = lastOrder();
     for (auto _ : state)
-        benchmark::DoNotOptimize(db::blockingWait(world->payments->createPayment(100, db::PaymentMethod::cash, order)));
+        benchmark::DoNotOptimize(
+            db::blockingWait(world->payments->createPayment(100, db::PaymentMethod::cash, order)));
 }
 
 void BM_CreatePayment_Bare(benchmark::State& state) {
@@ -171,32 +195,40 @@ void BM_CreatePayment_Bare(benchmark::State& state) {
     for (auto _ : state) {
         const QDateTime now = QDateTime::currentDateTime();
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        c.execute(QStringLiteral("INSERT INTO payments (order_id, amount_in_fcfa, method, reference, paid_at) VALUES "
-                                 "(?, 100, 0, '', ?)"),
+        c.execute(QStringLiteral(
+                      "INSERT INTO payments (order_id, amount_in_fcfa, method, reference, paid_at) VALUES "
+                      "(?, 100, 0, '', ?)"),
                   order, now);
         c.queryInt(QStringLiteral("SELECT total_in_fcfa, status FROM orders WHERE id = ?"), order);
-        const qint64 paid =
-            *c.queryInt(QStringLiteral("SELECT COALESCE(SUM(amount_in_fcfa), 0) FROM payments WHERE order_id = ?"), order);
-        c.execute(QStringLiteral("UPDATE orders SET status = 1, updated_at = ? WHERE id = ? AND ? >= total_in_fcfa"), now,
-                  order, paid);
+        const qint64 paid = *c.queryInt(
+            QStringLiteral("SELECT COALESCE(SUM(amount_in_fcfa), 0) FROM payments WHERE order_id = ?"),
+            order);
+        c.execute(QStringLiteral(
+                      "UPDATE orders SET status = 1, updated_at = ? WHERE id = ? AND ? >= total_in_fcfa"),
+                  now, order, paid);
         c.exec(QStringLiteral("COMMIT"));
     }
 }
 
 // Time from the change notice of a sale to the watched query's new value.
-template <class Q> void reEmission(benchmark::State& state, Q make) {
+template <class Q>
+void reEmission(benchmark::State& state, Q make) {
     auto query = make();
-    while (query->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (query->loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QElapsedTimer clock;
     clock.start();
     qint64 noticed = 0, emitted = 0;
-    auto c1 = QObject::connect(world->db.get(), &db::AppDatabase::tablesChanged, [&] { noticed = clock.nsecsElapsed(); });
-    auto c2 = QObject::connect(query.get(), &db::LiveQueryBase::changed, [&] { emitted = clock.nsecsElapsed(); });
+    auto c1 = QObject::connect(world->db.get(), &db::AppDatabase::tablesChanged,
+                               [&] { noticed = clock.nsecsElapsed(); });
+    auto c2 =
+        QObject::connect(query.get(), &db::LiveQueryBase::changed, [&] { emitted = clock.nsecsElapsed(); });
     for (auto _ : state) {
         emitted = 0;
         const auto lines = fiveLines();
         db::blockingWait(world->orders->createOrder(lines, nextLabel()));
-        while (emitted == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (emitted == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(double(emitted - noticed) / 1e9);
     }
     QObject::disconnect(c1);
@@ -218,11 +250,13 @@ void BM_ReEmit_LowStock(benchmark::State& s) {
 
 } // namespace
 
-BENCHMARK(BM_CreateOrder5_Store)->Unit(benchmark::kMicrosecond)->ComputeStatistics("median", [](const std::vector<double>& v) {
-    std::vector<double> s(v);
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-});
+BENCHMARK(BM_CreateOrder5_Store)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("median", [](const std::vector<double>& v) {
+        std::vector<double> s(v);
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    });
 BENCHMARK(BM_CreateOrder5_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreatePayment_Store)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreatePayment_Bare)->Unit(benchmark::kMicrosecond);

@@ -23,13 +23,19 @@ public:
             "WHERE m.product_id = p.id), 0) FROM products p"));
         while (s.step())
             if (s.int64(1) != s.int64(2))
-                return QStringLiteral("product %1: stock %2, movements %3").arg(s.int64(0)).arg(s.int64(1)).arg(s.int64(2));
-        db::Statement o = c.prepare(QStringLiteral(
-            "SELECT o.id, o.total_in_fcfa, COALESCE((SELECT SUM(quantity * unit_price_in_fcfa) FROM order_items i "
-            "WHERE i.order_id = o.id), 0) FROM orders o"));
+                return QStringLiteral("product %1: stock %2, movements %3")
+                    .arg(s.int64(0))
+                    .arg(s.int64(1))
+                    .arg(s.int64(2));
+        db::Statement o = c.prepare(QStringLiteral("SELECT o.id, o.total_in_fcfa, COALESCE((SELECT "
+                                                   "SUM(quantity * unit_price_in_fcfa) FROM order_items i "
+                                                   "WHERE i.order_id = o.id), 0) FROM orders o"));
         while (o.step())
             if (o.int64(1) != o.int64(2))
-                return QStringLiteral("order %1: total %2, lines %3").arg(o.int64(0)).arg(o.int64(1)).arg(o.int64(2));
+                return QStringLiteral("order %1: total %2, lines %3")
+                    .arg(o.int64(0))
+                    .arg(o.int64(1))
+                    .arg(o.int64(2));
         return {};
     }
 };
@@ -54,11 +60,13 @@ TEST_F(InvariantTest, RandomSequencesKeepStockAndTotalsInStep) {
                 r.purchasePriceInFcfa = pick(0, 1) * 250;
                 if (i % 2 == 0) {
                     r.kitSize = std::optional<qint64>(pick(2, 6));
-                    r.kitPriceInFcfa = std::optional<qint64>(r.priceInFcfa.value() * *r.kitSize.value() * 9 / 10);
+                    r.kitPriceInFcfa =
+                        std::optional<qint64>(r.priceInFcfa.value() * *r.kitSize.value() * 9 / 10);
                 }
                 ids << stores::ProductDao::insertProduct(c, stamp, r);
             }
-            QStringList labels{QStringLiteral("Table 1"), QStringLiteral("Table 2"), QStringLiteral("Comptoir")};
+            QStringList labels{QStringLiteral("Table 1"), QStringLiteral("Table 2"),
+                               QStringLiteral("Comptoir")};
             for (int step = 0; step < 300; ++step) {
                 const qint64 product = ids[int(pick(0, ids.size() - 1))];
                 const QString label = labels[int(pick(0, labels.size() - 1))];
@@ -69,13 +77,16 @@ TEST_F(InvariantTest, RandomSequencesKeepStockAndTotalsInStep) {
                     case 1:
                     case 2:
                         stores::OrderDao::createOrder(
-                            c, stamp, {stores::LineRequest{QString(), product, pick(1, 8), 100 * pick(3, 9)}}, label);
+                            c, stamp, {stores::LineRequest{QString(), product, pick(1, 8), 100 * pick(3, 9)}},
+                            label);
                         break;
                     case 3:
-                        if (openOrder) stores::OrderDao::removeUnits(c, stamp, openOrder->id, product, pick(0, 9));
+                        if (openOrder)
+                            stores::OrderDao::removeUnits(c, stamp, openOrder->id, product, pick(0, 9));
                         break;
                     case 4:
-                        if (openOrder && pick(0, 3) == 0) stores::OrderDao::cancelOrder(c, stamp, openOrder->id);
+                        if (openOrder && pick(0, 3) == 0)
+                            stores::OrderDao::cancelOrder(c, stamp, openOrder->id);
                         break;
                     case 5:
                         stores::ProductDao::restock(c, stamp, product, pick(1, 20), pick(0, 1) * 300);
@@ -84,8 +95,9 @@ TEST_F(InvariantTest, RandomSequencesKeepStockAndTotalsInStep) {
                         // Kits change under open orders too.
                         if (pick(0, 2) == 0)
                             stores::ProductDao::updateDetails(
-                                c, product, {QStringLiteral("P"), 500, 0, 5, std::optional<qint64>(pick(0, 6)),
-                                             pick(0, 1) ? std::optional<qint64>(2000) : std::nullopt});
+                                c, product,
+                                {QStringLiteral("P"), 500, 0, 5, std::optional<qint64>(pick(0, 6)),
+                                 pick(0, 1) ? std::optional<qint64>(2000) : std::nullopt});
                         else
                             stores::ProductDao::setStock(c, stamp, product, pick(0, 25));
                     }
@@ -106,7 +118,8 @@ namespace {
 QString digest(db::Connection& c) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const char* sql :
-         {"SELECT id, table_label, status, total_in_fcfa, created_at, created_by_name FROM orders ORDER BY id",
+         {"SELECT id, table_label, status, total_in_fcfa, created_at, created_by_name FROM orders ORDER BY "
+          "id",
           "SELECT id, order_id, product_id, quantity, pack_size, unit_price_in_fcfa, unit_cost_in_fcfa FROM "
           "order_items ORDER BY id",
           "SELECT id, order_id, amount_in_fcfa, method, paid_at FROM payments ORDER BY id",
@@ -114,7 +127,8 @@ QString digest(db::Connection& c) {
           "SELECT id, label, amount_in_fcfa, spent_at FROM expenses ORDER BY id"}) {
         db::Statement s = c.prepare(QString::fromLatin1(sql));
         while (s.step())
-            for (int i = 0; i < s.columnCount(); ++i) h.addData(QByteArray(s.text(i).toUtf8() + '|'));
+            for (int i = 0; i < s.columnCount(); ++i)
+                h.addData(QByteArray(s.text(i).toUtf8() + '|'));
     }
     return QString::fromLatin1(h.result().toHex());
 }

@@ -19,7 +19,8 @@ TEST(PinHash, IsTheSha256OfSaltColonPin) {
     EXPECT_NE(a, b);
     for (const QString& s : {a, b}) {
         EXPECT_EQ(s.size(), 24);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{22}==$")).match(s).hasMatch()) << s.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{22}==$")).match(s).hasMatch())
+            << s.toStdString();
     }
 }
 
@@ -32,35 +33,39 @@ TEST_F(StaffTest, UpsertPruneListAndCount) {
                                  db::UserRole::cashier, true));
     const db::AppUser first = await(users.getAll()).first();
     EXPECT_EQ(first.pinHash, QString());
-    await(users.upsertFromRemote(QStringLiteral("r-1"), QStringLiteral("Zoé K."), std::nullopt, db::UserRole::cashier,
-                                 true));
+    await(users.upsertFromRemote(QStringLiteral("r-1"), QStringLiteral("Zoé K."), std::nullopt,
+                                 db::UserRole::cashier, true));
     const db::AppUser again = *await(users.getById(first.id));
     EXPECT_EQ(again.name, QStringLiteral("Zoé K."));
     EXPECT_EQ(again.createdAt, first.createdAt);
-    await(users.upsertFromRemote(QStringLiteral("r-2"), QStringLiteral("Ali"), std::nullopt, db::UserRole::manager,
-                                 true));
-    await(users.upsertFromRemote(QStringLiteral("r-3"), QStringLiteral("Bintou"), std::nullopt, db::UserRole::manager,
-                                 false));
+    await(users.upsertFromRemote(QStringLiteral("r-2"), QStringLiteral("Ali"), std::nullopt,
+                                 db::UserRole::manager, true));
+    await(users.upsertFromRemote(QStringLiteral("r-3"), QStringLiteral("Bintou"), std::nullopt,
+                                 db::UserRole::manager, false));
     sync([](db::Connection& c) {
-        c.execute(QStringLiteral("INSERT INTO app_users (name, role, pin_hash, pin_salt) VALUES ('Local', 0, '', '')"));
+        c.execute(QStringLiteral(
+            "INSERT INTO app_users (name, role, pin_hash, pin_salt) VALUES ('Local', 0, '', '')"));
     });
     EXPECT_EQ(await(users.activeManagerCount()), 2); // Ali and the local row; Bintou is inactive
     auto listed = users.watchAll();
     QStringList names;
-    for (const auto& u : current(listed)) names << u.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Ali"), QStringLiteral("Bintou"), QStringLiteral("Zoé K.")}));
+    for (const auto& u : current(listed))
+        names << u.name;
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Ali"), QStringLiteral("Bintou"), QStringLiteral("Zoé K.")}));
 
     await(users.deleteAllExcept({QStringLiteral("r-1"), QStringLiteral("r-3")}));
     names.clear();
-    for (const auto& u : await(users.getAll())) names << u.name;
+    for (const auto& u : await(users.getAll()))
+        names << u.name;
     EXPECT_EQ(names, (QStringList{QStringLiteral("Zoé K."), QStringLiteral("Bintou")}));
     await(users.deleteAllExcept({}));
     EXPECT_TRUE(await(users.getAll()).isEmpty());
 }
 
 TEST_F(StaffTest, CurrentUserSetsTheActorAndIsRestoredOnlyWhenActive) {
-    await(users.upsertFromRemote(QStringLiteral("r-9"), QStringLiteral("Moussa"), std::nullopt, db::UserRole::manager,
-                                 true));
+    await(users.upsertFromRemote(QStringLiteral("r-9"), QStringLiteral("Moussa"), std::nullopt,
+                                 db::UserRole::manager, true));
     const db::AppUser moussa = await(users.getAll()).first();
     MemoryPreferences prefs;
     {
@@ -92,8 +97,8 @@ TEST_F(StaffTest, CurrentUserSetsTheActorAndIsRestoredOnlyWhenActive) {
     }
     // An inactive user, or a stale id, gives no one; the preference stays.
     prefs.setInt(QStringLiteral("session_user_id"), moussa.id);
-    await(users.upsertFromRemote(QStringLiteral("r-9"), QStringLiteral("Moussa"), std::nullopt, db::UserRole::manager,
-                                 false));
+    await(users.upsertFromRemote(QStringLiteral("r-9"), QStringLiteral("Moussa"), std::nullopt,
+                                 db::UserRole::manager, false));
     EXPECT_EQ(await(state::restoreSessionUser(users, prefs)), std::nullopt);
     prefs.setInt(QStringLiteral("session_user_id"), 4242);
     EXPECT_EQ(await(state::restoreSessionUser(users, prefs)), std::nullopt);
@@ -104,9 +109,12 @@ TEST_F(StaffTest, ExpenseTotalsAndActorStamp) {
     db.currentActor().set(QStringLiteral("r-1"), QStringLiteral("Awa"));
     using C = db::ExpenseCategory;
     const QDateTime t = clock.now();
-    await(expenses.addExpense({5000, C::drinks, QStringLiteral("Casiers"), db::PaymentMethod::cash, {}, t.addSecs(-60)}));
-    await(expenses.addExpense({5000, C::rent, QStringLiteral("Loyer"), db::PaymentMethod::mobileMoney, {}, t}));
-    await(expenses.addExpense({2000, C::drinks, QStringLiteral("Glace"), db::PaymentMethod::cash, {}, t.addSecs(-120)}));
+    await(expenses.addExpense(
+        {5000, C::drinks, QStringLiteral("Casiers"), db::PaymentMethod::cash, {}, t.addSecs(-60)}));
+    await(
+        expenses.addExpense({5000, C::rent, QStringLiteral("Loyer"), db::PaymentMethod::mobileMoney, {}, t}));
+    await(expenses.addExpense(
+        {2000, C::drinks, QStringLiteral("Glace"), db::PaymentMethod::cash, {}, t.addSecs(-120)}));
     auto q = expenses.watchBetween(clock.today(), clock.today().addDays(1));
     const auto list = current(q);
     ASSERT_EQ(list.size(), 3);
@@ -119,6 +127,7 @@ TEST_F(StaffTest, ExpenseTotalsAndActorStamp) {
     // Equal sums keep the order of first occurrence: rent (listed first) before drinks.
     const auto tie = stores::ExpenseDao::byCategory(list.mid(0, 2));
     EXPECT_EQ(tie, (QList<stores::ExpenseDao::CategoryTotal>{{C::rent, 5000}, {C::drinks, 5000}}));
-    EXPECT_THROW(await(expenses.addExpense({1, C::other, QString(201, QLatin1Char('x')), db::PaymentMethod::cash, {}, t})),
+    EXPECT_THROW(await(expenses.addExpense(
+                     {1, C::other, QString(201, QLatin1Char('x')), db::PaymentMethod::cash, {}, t})),
                  db::ValidationError);
 }

@@ -82,7 +82,8 @@ TEST_F(StockTest, LowStockListFollowsThresholdAndAvailability) {
     auto low = products.watchLowStock();
     auto names = [&] {
         QStringList n;
-        for (const auto& p : current(low)) n << p.name;
+        for (const auto& p : current(low))
+            n << p.name;
         return n;
     };
     EXPECT_EQ(names(), QStringList{QStringLiteral("A")});
