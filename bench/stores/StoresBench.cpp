@@ -213,6 +213,10 @@ void BM_CreatePayment_Bare(benchmark::State& state) {
 // Time from the change notice of a sale to the watched query's new value.
 template <class Q>
 void reEmission(benchmark::State& state, Q make) {
+    // The latency benchmarks leave thousands of open sales behind; a shop has a handful.
+    world->db->runSync([](db::Connection& c) {
+        c.exec(QStringLiteral("UPDATE orders SET status = 1 WHERE status = 0 AND table_label LIKE 'Banc%'"));
+    });
     auto query = make();
     while (query->loading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
