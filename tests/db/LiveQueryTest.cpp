@@ -19,8 +19,8 @@ using sovaliko::testing::TestDatabase;
 namespace {
 
 LiveQuery<qint64>* expenseCount(AppDatabase& db, QObject* parent) {
-    return new LiveQuery<qint64>(db, {"expenses"}, [](Connection& c) { return count(c, "SELECT count(*) FROM expenses"); },
-                                 parent);
+    return new LiveQuery<qint64>(
+        db, {"expenses"}, [](Connection& c) { return count(c, "SELECT count(*) FROM expenses"); }, parent);
 }
 
 void addExpense(Connection& c) {
@@ -109,7 +109,8 @@ TEST(AuditLogTest, EntriesAreStampedWithTheActorAndTheListHoldsThe300Newest) {
     TestDatabase t;
     AppDatabase& db = t.open();
     db.currentActor().set(QStringLiteral("staff-7"), QStringLiteral("Awa"));
-    const qint64 id = blockingWait(db.logAudit("payment_delete", "2 500 FCFA Espèces (encaissé par Awa)", -2500, "Table 3"));
+    const qint64 id = blockingWait(
+        db.logAudit("payment_delete", "2 500 FCFA Espèces (encaissé par Awa)", -2500, "Table 3"));
     db.runSync([id](Connection& c) {
         Statement s = c.prepare("SELECT " + columnsOf("audit_logs") + " FROM audit_logs WHERE id = ?");
         s.bind(1, id);

@@ -23,7 +23,8 @@ protected:
     AppDatabase* db = nullptr;
     void SetUp() override { db = &t.open(); }
 
-    template <class Row> Row readOne(const QString& table, qint64 id) {
+    template <class Row>
+    Row readOne(const QString& table, qint64 id) {
         return db->runSync([table, id](Connection& c) {
             Statement s = c.prepare("SELECT " + columnsOf(table) + " FROM " + table + " WHERE id = ?");
             s.bind(1, id);
@@ -52,16 +53,20 @@ TEST_F(Records, LengthBoundsAreCheckedBeforeAnySql) {
                 ADD_FAILURE() << "accepted a label of " << k.length;
             } catch (const ValidationError& e) {
                 EXPECT_EQ(e.column(), "table_label");
-                EXPECT_TRUE(e.message().contains("table_label") && e.message().contains("50")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("table_label") && e.message().contains("50"))
+                    << e.message().toStdString();
             }
         }
     }
     // An update is checked the same way; nothing was written by the refused records.
     OrderRecord tooLong;
     tooLong.tableLabel = QString(51, QLatin1Char('y'));
-    EXPECT_THROW(db->runSync([tooLong](Connection& c) { return updateRecord(c, 1, tooLong); }), ValidationError);
+    EXPECT_THROW(db->runSync([tooLong](Connection& c) { return updateRecord(c, 1, tooLong); }),
+                 ValidationError);
     EXPECT_EQ(db->runSync([](Connection& c) { return count(c, "SELECT count(*) FROM orders"); }), 2);
-    EXPECT_EQ(db->runSync([](Connection& c) { return count(c, "SELECT count(*) FROM sync_outbox WHERE tbl = 'orders'"); }),
+    EXPECT_EQ(db->runSync([](Connection& c) {
+        return count(c, "SELECT count(*) FROM sync_outbox WHERE tbl = 'orders'");
+    }),
               2);
 }
 
@@ -119,7 +124,9 @@ TEST_F(Records, EnumsAreStoredByPositionAndDatesInWholeSeconds) {
     r.createdAt = when;
     r.createdBy = std::optional<QString>("u-1");
     const qint64 id = db->runSync([r](Connection& c) { return insertRecord(c, r); });
-    EXPECT_EQ(db->runSync([id](Connection& c) { return c.queryInt("SELECT status FROM orders WHERE id = ?", id); }), 3);
+    EXPECT_EQ(
+        db->runSync([id](Connection& c) { return c.queryInt("SELECT status FROM orders WHERE id = ?", id); }),
+        3);
     const Order o = readOne<Order>("orders", id);
     EXPECT_EQ(o.status, OrderStatus::credit);
     EXPECT_EQ(o.createdAt, QDateTime(QDate(2026, 3, 14), QTime(10, 15, 42)));
@@ -133,7 +140,8 @@ TEST_F(Records, EnumsAreStoredByPositionAndDatesInWholeSeconds) {
 
 TEST_F(Records, DatabaseConstraintsStillApplyAndForeignKeysAreNotEnforced) {
     db->runSync([](Connection& c) {
-        EXPECT_THROW(c.execute("INSERT INTO restaurant_tables (label, is_occupied) VALUES ('T', 2)"), DatabaseError);
+        EXPECT_THROW(c.execute("INSERT INTO restaurant_tables (label, is_occupied) VALUES ('T', 2)"),
+                     DatabaseError);
         ProductRecord nullName;
         nullName.name = "x";
         nullName.priceInFcfa = 1;
@@ -151,8 +159,15 @@ TEST_F(Records, DatabaseConstraintsStillApplyAndForeignKeysAreNotEnforced) {
 
 TEST_F(Records, EveryRowTypeReadsBackWhatWasInserted) {
     db->runSync([](Connection& c) {
-        AppUserRecord u{std::nullopt, "Awa", UserRole::manager, "hash", "salt", std::nullopt, std::nullopt,
-                        std::optional<QString>("r-1"), std::optional<QString>("awa")};
+        AppUserRecord u{std::nullopt,
+                        "Awa",
+                        UserRole::manager,
+                        "hash",
+                        "salt",
+                        std::nullopt,
+                        std::nullopt,
+                        std::optional<QString>("r-1"),
+                        std::optional<QString>("awa")};
         const AppUser user = [&] {
             const qint64 id = insertRecord(c, u);
             Statement s = c.prepare("SELECT " + columnsOf("app_users") + " FROM app_users WHERE id = ?");

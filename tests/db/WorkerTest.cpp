@@ -24,7 +24,8 @@ namespace {
 // Pumps the UI thread's events until `done` (the till's own event loop, in miniature).
 void pumpUntil(const bool& done) {
     QEventLoop loop;
-    while (!done) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    while (!done)
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QCoro::Task<qint64> insertThenCount(AppDatabase& db, QStringList* order) {
@@ -80,7 +81,8 @@ TEST(Worker, FunctionsRunInOrderOnTheWorkerThread) {
                  [&, i] { done = i == 19; }, [](std::exception_ptr) {}});
     pumpUntil(done);
     QList<int> expected;
-    for (int i = 0; i < 20; ++i) expected << i;
+    for (int i = 0; i < 20; ++i)
+        expected << i;
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(offUi);
 }
@@ -125,14 +127,24 @@ TEST(Worker, EveryKindOfWriteIsAnnouncedOncePerTask) {
         QSet<QString> expected;
     };
     const QList<Case> cases{
-        {"insert with trigger", [](Connection& c) { c.execute("INSERT INTO orders (table_label, status) VALUES ('T', 0)"); },
+        {"insert with trigger",
+         [](Connection& c) { c.execute("INSERT INTO orders (table_label, status) VALUES ('T', 0)"); },
          {"orders", "sync_outbox"}},
-        {"update", [](Connection& c) { c.execute("UPDATE app_users SET name = 'Awa K' WHERE id = 1"); }, {"app_users"}},
-        {"insert or replace", [](Connection& c) { c.execute("INSERT OR REPLACE INTO sync_cursors (tbl, at) VALUES ('orders', 2)"); },
+        {"update",
+         [](Connection& c) { c.execute("UPDATE app_users SET name = 'Awa K' WHERE id = 1"); },
+         {"app_users"}},
+        {"insert or replace",
+         [](Connection& c) {
+             c.execute("INSERT OR REPLACE INTO sync_cursors (tbl, at) VALUES ('orders', 2)");
+         },
          {"sync_cursors"}},
-        {"delete with where", [](Connection& c) { c.execute("DELETE FROM sync_outbox WHERE id = 1"); }, {"sync_outbox"}},
+        {"delete with where",
+         [](Connection& c) { c.execute("DELETE FROM sync_outbox WHERE id = 1"); },
+         {"sync_outbox"}},
         {"truncating delete", [](Connection& c) { c.exec("DELETE FROM app_users"); }, {"app_users"}},
-        {"truncating delete, prepared", [](Connection& c) { c.execute("DELETE FROM sync_cursors"); }, {"sync_cursors"}},
+        {"truncating delete, prepared",
+         [](Connection& c) { c.execute("DELETE FROM sync_cursors"); },
+         {"sync_cursors"}},
         {"transaction of several tables",
          [](Connection& c) {
              Transaction tx(c);
@@ -143,9 +155,14 @@ TEST(Worker, EveryKindOfWriteIsAnnouncedOncePerTask) {
              tx.commit();
          },
          {"products", "stock_movements", "sync_outbox"}},
-        {"seeding", [](Connection& c) { c.exec("DELETE FROM restaurant_tables WHERE id > 0"); DatabaseSchema::seedDefaultsIfEmpty(c); },
+        {"seeding",
+         [](Connection& c) {
+             c.exec("DELETE FROM restaurant_tables WHERE id > 0");
+             DatabaseSchema::seedDefaultsIfEmpty(c);
+         },
          {"restaurant_tables", "sync_outbox"}},
-        {"clearing", [](Connection& c) { DatabaseSchema::clearAllBusinessData(c); },
+        {"clearing",
+         [](Connection& c) { DatabaseSchema::clearAllBusinessData(c); },
          // the tables that still had rows
          {"orders", "products", "categories", "restaurant_tables", "stock_movements", "sync_outbox"}},
     };
@@ -156,7 +173,8 @@ TEST(Worker, EveryKindOfWriteIsAnnouncedOncePerTask) {
         ASSERT_EQ(spy.count(), 1) << k.what;
         QSet<QString> got = spy.at(0).at(0).value<QSet<QString>>();
         got.remove("sqlite_sequence");
-        for (const QString& table : k.expected) EXPECT_TRUE(got.contains(table)) << k.what << " " << table.toStdString();
+        for (const QString& table : k.expected)
+            EXPECT_TRUE(got.contains(table)) << k.what << " " << table.toStdString();
     }
     EXPECT_EQ(db.runSync([](Connection& c) { return count(c, "SELECT count(*) FROM app_users"); }), 0);
 }

@@ -31,13 +31,15 @@ public:
     Statement prepare(const QString& sql);
 
     // Binds the arguments, runs the statement and returns the number of changed rows.
-    template <class... A> int execute(const QString& sql, const A&... args) {
+    template <class... A>
+    int execute(const QString& sql, const A&... args) {
         Statement s = prepare(sql);
         s.bindAll(args...);
         return s.run();
     }
     // The first column of the first row as an integer, nullopt when there is no row or it is NULL.
-    template <class... A> std::optional<qint64> queryInt(const QString& sql, const A&... args) {
+    template <class... A>
+    std::optional<qint64> queryInt(const QString& sql, const A&... args) {
         Statement s = prepare(sql);
         s.bindAll(args...);
         if (!s.step()) return std::nullopt;

@@ -37,16 +37,17 @@ public:
     Statement& bind(int index, const QDateTime& value);
     Statement& bind(int index, const SqlValue& value);
     template <class E>
-        requires std::is_enum_v<E>
-    Statement& bind(int index, E value) {
+    requires std::is_enum_v<E> Statement& bind(int index, E value) {
         return bind(index, static_cast<qint64>(value));
     }
-    template <class T> Statement& bind(int index, const std::optional<T>& value) {
+    template <class T>
+    Statement& bind(int index, const std::optional<T>& value) {
         if (!value) return bindNull(index);
         return bind(index, *value);
     }
     // Binds every argument in order, starting at parameter 1.
-    template <class... A> Statement& bindAll(const A&... args) {
+    template <class... A>
+    Statement& bindAll(const A&... args) {
         int i = 0;
         (bind(++i, args), ...);
         return *this;
