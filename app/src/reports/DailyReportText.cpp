@@ -20,7 +20,7 @@ QString reportShareSubject(const QDate& day) {
 
 QString reportAsText(const DailyReport& r, const QString& shopName) {
     QStringList l;
-    const auto amount = [](qint64 v) { return formatAmount(v) + QStringLiteral(" FCFA"); };
+    const auto amount = [](qint64 v) -> QString { return formatAmount(v) + QStringLiteral(" FCFA"); };
     l << QStringLiteral("*") + shopName + QStringLiteral(" – Rapport du ") + dayLabel(r.day).toLower() +
              QStringLiteral("*");
     l << QString();
