@@ -12,7 +12,9 @@
 #include "reports/ReceiptText.h"
 #include "state/ShopSettingsStore.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -61,8 +63,19 @@ qint64 parseOrderId(const Options& o) {
     return id;
 }
 
-std::shared_ptr<db::AppDatabase> database(CliContext& ctx) {
-    return db::AppDatabase::shared(*ctx.platform);
+// Runs fn on the database worker and waits for it in a local event loop (the worker hands its
+// results back through the event loop). QCoro::waitFor, behind AppDatabase::runSync, was seen
+// to wait forever on some results, so the companion waits on the future itself.
+template <class F>
+db::AppDatabase::ResultOf<F> onDatabase(CliContext& ctx, F fn) {
+    const std::shared_ptr<db::AppDatabase> database = db::AppDatabase::shared(*ctx.platform);
+    auto future = database->submit(std::move(fn));
+    QFutureWatcher<db::AppDatabase::ResultOf<F>> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished()) loop.exec();
+    return future.result(); // rethrows the failure of fn
 }
 
 state::ShopSettings shopSettings(CliContext& ctx) {
@@ -77,7 +90,7 @@ int printText(const QString& text) {
 }
 
 reports::ReceiptData receipt(CliContext& ctx, qint64 id) {
-    return database(ctx)->runSync([id](db::Connection& c) { return reports::loadReceiptData(c, id); });
+    return onDatabase(ctx, [id](db::Connection& c) { return reports::loadReceiptData(c, id); });
 }
 
 int reportDaily(CliContext& ctx) {
@@ -88,7 +101,7 @@ int reportDaily(CliContext& ctx) {
                           ? parseDay(o.values.value(QStringLiteral("--day")))
                           : QDate::currentDate();
     const auto report =
-        database(ctx)->runSync([day](db::Connection& c) { return reports::buildDailyReport(c, day); });
+        onDatabase(ctx, [day](db::Connection& c) { return reports::buildDailyReport(c, day); });
     return printText(reports::reportAsText(report, shopSettings(ctx).name));
 }
 
@@ -140,8 +153,9 @@ int exportCsv(CliContext& ctx) {
         from = parseDay(o.values.value(QStringLiteral("--from")));
     if (o.values.contains(QStringLiteral("--to"))) to = parseDay(o.values.value(QStringLiteral("--to")));
     if (from && to && *to < *from) throw UsageError(QStringLiteral("--to est avant --from"));
-    const QByteArray csv = database(ctx)->runSync(
-        [table, from, to](db::Connection& c) { return reports::CsvExport::exportTable(c, table, from, to); });
+    const QByteArray csv = onDatabase(ctx, [table, from, to](db::Connection& c) {
+        return reports::CsvExport::exportTable(c, table, from, to);
+    });
     std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
     return 0;
 }
