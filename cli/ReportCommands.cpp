@@ -11,10 +11,9 @@
 #include "reports/ReceiptPdf.h"
 #include "reports/ReceiptText.h"
 #include "state/ShopSettingsStore.h"
+#include "stores/BlockingWait.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -63,19 +62,10 @@ qint64 parseOrderId(const Options& o) {
     return id;
 }
 
-// Runs fn on the database worker and waits for it in a local event loop (the worker hands its
-// results back through the event loop). QCoro::waitFor, behind AppDatabase::runSync, was seen
-// to wait forever on some results, so the companion waits on the future itself.
+// Runs fn on the database worker and waits for it (rethrowing its failure).
 template <class F>
 db::AppDatabase::ResultOf<F> onDatabase(CliContext& ctx, F fn) {
-    const std::shared_ptr<db::AppDatabase> database = db::AppDatabase::shared(*ctx.platform);
-    auto future = database->submit(std::move(fn));
-    QFutureWatcher<db::AppDatabase::ResultOf<F>> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished()) loop.exec();
-    return future.result(); // rethrows the failure of fn
+    return stores::blockingWait(db::AppDatabase::shared(*ctx.platform)->run(std::move(fn)));
 }
 
 state::ShopSettings shopSettings(CliContext& ctx) {

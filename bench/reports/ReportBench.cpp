@@ -1,23 +1,24 @@
 // The reports on a year of sales (about 100 000 orders and 300 000 lines in an encrypted file),
 // each next to the bare SQL of its statements on the same connection.
 //
-// The database is generated once by plain SQL (a fast generator of the demo's size) and kept
-// at $SOVALIKO_BENCH_DB (default: the temporary folder). SOVALIKO_BENCH_EXTRA_INDEXES=1 adds the
+// The database is generated once by the demo generator and kept at $SOVALIKO_BENCH_DB (default:
+// the temporary folder). SOVALIKO_BENCH_EXTRA_INDEXES=1 adds the
 // covering indexes studied for the year's aggregate before measuring.
 #include "db/Connection.h"
 #include "db/DatabaseSchema.h"
 #include "db/EncryptedDatabase.h"
-#include "db/Transaction.h"
 #include "reports/DailyReport.h"
 #include "reports/ProfitReport.h"
+#include "stores/DemoGenerator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <cstdio>
 
 using namespace sovaliko;
 
@@ -32,68 +33,18 @@ QString databasePath() {
     return env.isEmpty() ? QDir::temp().filePath(QStringLiteral("sovaliko-bench-year.sqlite")) : env;
 }
 
+// The year of the demo: 365 days of about 275 sales (100 000 orders, 300 000 lines) ending on
+// the last day of 2025, written through the stores by the demo generator.
 void generate(db::Connection& c) {
-    QRandomGenerator rng(20250101);
-    db::Transaction t(c);
-    const qint64 category = c.queryInt(QStringLiteral("SELECT MIN(id) FROM categories")).value_or(1);
-    QList<qint64> prices;
-    for (int p = 0; p < 40; ++p) {
-        const qint64 price = 300 + 100 * rng.bounded(40);
-        prices << price;
-        c.execute(
-            QStringLiteral("INSERT INTO products (name, price_in_fcfa, category_id, purchase_price_in_fcfa,"
-                           " stock_quantity, kit_size, kit_price_in_fcfa) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            QStringLiteral("Produit %1").arg(p + 1), price, category, p % 7 == 0 ? 0 : price * 6 / 10,
-            qint64(500), p % 4 == 0 ? std::optional<qint64>(6) : std::nullopt,
-            p % 4 == 0 ? std::optional<qint64>(price * 5) : std::nullopt);
-    }
-    const QStringList cashiers{QStringLiteral("Awa"), QStringLiteral("Moussa"), QStringLiteral("Fanta")};
-    int orders = 0;
-    for (int day = 0; day < 365; ++day) {
-        const QDate date = kFirstDay.addDays(day);
-        const int perDay = 250 + rng.bounded(50); // about 100 000 over the year
-        for (int n = 0; n < perDay; ++n, ++orders) {
-            const QDateTime at(date, QTime(10 + n * 13 / perDay, rng.bounded(60), rng.bounded(60)));
-            const int roll = rng.bounded(100);
-            const db::OrderStatus status = roll < 85   ? db::OrderStatus::paid
-                                           : roll < 92 ? db::OrderStatus::credit
-                                           : roll < 96 ? db::OrderStatus::served
-                                                       : db::OrderStatus::cancelled;
-            c.execute(QStringLiteral(
-                          "INSERT INTO orders (table_label, status, created_at, updated_at, created_by_name)"
-                          " VALUES (?, ?, ?, ?, ?)"),
-                      QStringLiteral("Table %1").arg(1 + rng.bounded(12)), status, at, at, cashiers[n % 3]);
-            const qint64 orderId = c.lastInsertRowId();
-            qint64 total = 0;
-            for (int line = 0; line < 3; ++line) {
-                const int p = rng.bounded(40);
-                const bool kit = p % 4 == 0 && line == 2;
-                const qint64 quantity = 1 + rng.bounded(3);
-                const qint64 unitPrice = kit ? prices[p] * 5 : prices[p];
-                c.execute(QStringLiteral(
-                              "INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa,"
-                              " pack_size, unit_cost_in_fcfa) VALUES (?, ?, ?, ?, ?, ?)"),
-                          orderId, qint64(p + 1), quantity, unitPrice, qint64(kit ? 6 : 1),
-                          line == 0 ? std::optional<qint64>(prices[p] / 2) : std::nullopt);
-                total += quantity * unitPrice;
-            }
-            c.execute(QStringLiteral("UPDATE orders SET total_in_fcfa = ? WHERE id = ?"), total, orderId);
-            if (status == db::OrderStatus::paid)
-                c.execute(
-                    QStringLiteral(
-                        "INSERT INTO payments (order_id, amount_in_fcfa, method, paid_at, created_by_name)"
-                        " VALUES (?, ?, ?, ?, ?)"),
-                    orderId, total, n % 3 == 0 ? db::PaymentMethod::wave : db::PaymentMethod::cash,
-                    at.addSecs(600), cashiers[n % 3]);
-        }
-        for (int e = 0; e < 3; ++e)
-            c.execute(
-                QStringLiteral("INSERT INTO expenses (label, amount_in_fcfa, category, method, spent_at)"
-                               " VALUES (?, ?, ?, ?, ?)"),
-                QStringLiteral("Dépense %1").arg(e), qint64(5000 + 1000 * e), qint64(e * 2), qint64(e % 2),
-                QDateTime(date, QTime(9 + e, 0)));
-    }
-    t.commit();
+    stores::DemoOptions options;
+    options.days = 365;
+    options.ordersPerDay = 275;
+    options.lastDay = kFirstDay.addDays(364);
+    options.products = 60;
+    const auto summary = stores::DemoGenerator(c, options).run();
+    std::fprintf(stderr, "demo: %lld orders, %lld lines, %lld payments in %lld ms\n",
+                 qlonglong(summary.orders), qlonglong(summary.lines), qlonglong(summary.payments),
+                 qlonglong(summary.elapsedMs));
 }
 
 db::Connection& connection() {
