@@ -139,8 +139,43 @@ void BM_ProfitReportBareSql(benchmark::State& state) {
                                  bare(kExpenses, {secs(from), secs(to)}));
 }
 
+// The year's aggregate in other shapes, bare: 0 as the report writes it (the planner picks the
+// orders' date index, then each order's lines), 1 with the lines as the outer loop (a full scan
+// of order_items, each order found by its key).
+const char* const kProfitItemsOuterSql =
+    "SELECT p.id AS pid, p.name AS name,"
+    " SUM(i.quantity * i.pack_size) AS qty,"
+    " SUM(i.quantity * i.unit_price_in_fcfa) AS revenue,"
+    " SUM(i.quantity * COALESCE(i.unit_cost_in_fcfa, NULLIF(p.purchase_price_in_fcfa, 0) * i.pack_size, 0)) "
+    "AS cost,"
+    " SUM(CASE WHEN i.unit_cost_in_fcfa IS NULL AND p.purchase_price_in_fcfa = 0"
+    " THEN i.quantity * i.pack_size ELSE 0 END) AS unknown"
+    " FROM order_items i CROSS JOIN orders o ON o.id = i.order_id"
+    " JOIN products p ON p.id = i.product_id"
+    " WHERE o.created_at >= ? AND o.created_at < ? AND o.status <> ?"
+    " GROUP BY p.id, p.name"
+    " ORDER BY revenue DESC, qty DESC";
+
+void BM_ProfitYearShape(benchmark::State& state) {
+    connection();
+    const char* sql = state.range(0) == 0 ? reports::kProfitBySoldProductSql : kProfitItemsOuterSql;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare(sql, {secs(kFirstDay), secs(kFirstDay.addYears(1)), 2}));
+}
+
+void explain(const char* label, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(connection().handle(), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &s,
+                       nullptr);
+    std::fprintf(stderr, "%s:\n", label);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    sqlite3_finalize(s);
+}
+
 } // namespace
 
+BENCHMARK(BM_ProfitYearShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyReportBareSql)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfitReport)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
@@ -150,6 +185,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     connection(); // generate or open before any timing
+    std::fprintf(
+        stderr, "orders: %lld, lines: %lld\n",
+        qlonglong(connection().queryInt(QStringLiteral("SELECT COUNT(*) FROM orders")).value_or(0)),
+        qlonglong(connection().queryInt(QStringLiteral("SELECT COUNT(*) FROM order_items")).value_or(0)));
+    explain("profit", reports::kProfitBySoldProductSql);
+    explain("profit, lines outer", kProfitItemsOuterSql);
+    explain("sold items", reports::kSoldItemsSql);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
