@@ -165,8 +165,8 @@ void BM_ProfitYearShape(benchmark::State& state) {
 
 void explain(const char* label, const char* sql) {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(connection().handle(), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &s,
-                       nullptr);
+    sqlite3_prepare_v2(connection().handle(), QByteArray(QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(),
+                       -1, &s, nullptr);
     std::fprintf(stderr, "%s:\n", label);
     while (sqlite3_step(s) == SQLITE_ROW)
         std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
