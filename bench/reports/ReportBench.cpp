@@ -64,7 +64,6 @@ db::Connection& connection() {
             conn->exec(QStringLiteral("DROP INDEX IF EXISTS bench_orders_created_status"));
             conn->exec(QStringLiteral("DROP INDEX IF EXISTS bench_items_order_cover"));
         }
-        conn->exec(QStringLiteral("ANALYZE"));
         return conn;
     }();
     return *c;
@@ -95,7 +94,7 @@ const char* const kOrdersOfDay =
     "SELECT * FROM orders WHERE created_at >= ? AND created_at < ? ORDER BY created_at, id";
 const char* const kPaymentsOfDay =
     "SELECT * FROM payments WHERE paid_at >= ? AND paid_at < ? ORDER BY paid_at, id";
-const char* const kCredits = "SELECT * FROM orders WHERE status = ? ORDER BY created_at, id";
+const char* const kCredits = "SELECT * FROM orders WHERE status = ? ORDER BY +created_at, id";
 const char* const kPaidByOrder =
     "SELECT order_id, SUM(amount_in_fcfa) FROM payments WHERE order_id IN (SELECT id FROM orders WHERE "
     "status = ?"
@@ -135,8 +134,10 @@ void BM_ProfitReportBareSql(benchmark::State& state) {
     const QDate from = kFirstDay.addMonths(int(state.range(0)) == 12 ? 0 : 5);
     const QDate to = from.addMonths(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(bare(reports::kProfitBySoldProductSql, {secs(from), secs(to), 2}) +
-                                 bare(kExpenses, {secs(from), secs(to)}));
+        benchmark::DoNotOptimize(
+            bare(reports::profitStatementFor(QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))),
+                 {secs(from), secs(to), 2}) +
+            bare(kExpenses, {secs(from), secs(to)}));
 }
 
 // The year's aggregate in other shapes, bare: 0 as the report writes it (the planner picks the
@@ -192,6 +193,15 @@ int main(int argc, char** argv) {
     explain("profit", reports::kProfitBySoldProductSql);
     explain("profit, lines outer", kProfitItemsOuterSql);
     explain("sold items", reports::kSoldItemsSql);
+    explain("orders of the day", kOrdersOfDay);
+    explain("payments of the day", kPaymentsOfDay);
+    explain("credits", kCredits);
+    explain("paid by order", kPaidByOrder);
+    explain("expenses", kExpenses);
+    std::fprintf(stderr, "credits: %lld\n",
+                 qlonglong(connection()
+                               .queryInt(QStringLiteral("SELECT COUNT(*) FROM orders WHERE status = 3"))
+                               .value_or(0)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -129,3 +129,43 @@ TEST(ExpenseTotals, SplitsGoodsFromRunningCosts) {
     EXPECT_EQ(t.goodsTotal, 8000);
     EXPECT_EQ(t.otherTotal(), 9000);
 }
+
+TEST(ProfitReport, LongRangesGiveTheSameRowsThroughTheOtherJoinOrder) {
+    sovaliko::testing::ReportDb f;
+    const qint64 beer = f.product(QStringLiteral("Bière"), 600, 350);
+    const qint64 fish = f.product(QStringLiteral("Poisson"), 3000, 0);
+    for (int month = 1; month <= 12; ++month) {
+        const qint64 o = f.order(QStringLiteral("T"), month == 5 ? OrderStatus::cancelled : OrderStatus::paid,
+                                 0, sovaliko::testing::at(2025, month, 10, 12));
+        f.item(o, beer, month, 600, 1, month % 2 ? std::optional<qint64>(300) : std::nullopt);
+        f.item(o, fish, 1, 3000, 2);
+    }
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0)), end(QDate(2026, 1, 1), QTime(0, 0));
+    ASSERT_STREQ(reports::profitStatementFor(start, end), reports::kProfitBySoldProductLongRangeSql);
+    const auto year = buildProfitReport(*f.c, start, end);
+    reports::ProfitReport expected;
+    for (int month = 1; month <= 12; ++month) {
+        const auto m = buildProfitReport(*f.c, QDateTime(QDate(2025, month, 1), QTime(0, 0)),
+                                         QDateTime(QDate(2025, month, 1).addMonths(1), QTime(0, 0)));
+        for (const auto& p : m.products) {
+            auto it = std::find_if(expected.products.begin(), expected.products.end(),
+                                   [&](const auto& e) { return e.productId == p.productId; });
+            if (it == expected.products.end()) {
+                expected.products.append(p);
+            } else {
+                it->quantity += p.quantity;
+                it->revenue += p.revenue;
+                it->cost += p.cost;
+                it->unknown += p.unknown;
+            }
+        }
+    }
+    ASSERT_EQ(year.products.size(), 2);
+    for (const auto& p : year.products) {
+        auto it = std::find_if(expected.products.begin(), expected.products.end(),
+                               [&](const auto& e) { return e.productId == p.productId; });
+        ASSERT_NE(it, expected.products.end());
+        EXPECT_EQ(p, *it);
+    }
+    EXPECT_EQ(year.revenue(), (78 - 5) * 600 + 11 * 3000); // May is cancelled
+}

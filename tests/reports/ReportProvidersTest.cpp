@@ -59,5 +59,4 @@ TEST(ReportProviders, ProfitFollowsCommittedSalesAndIsSharedPerRange) {
 
     const auto daily = stores::blockingWait(providers.dailyReportProvider(QDate(2025, 3, 3)));
     EXPECT_EQ(daily.revenue(), 1500);
-
 }

@@ -145,10 +145,12 @@ qint64 sumRemaining(const QList<OrderBalance>& list) {
     return s;
 }
 
+// "+created_at" keeps the planner from walking the whole date index to save a sort: the
+// credits of every day are few next to the orders, and are found through the status index.
 QList<db::Order> readOrders(Connection& c, const QString& where, const auto&... args) {
-    db::Statement s =
-        c.prepare(QStringLiteral("SELECT ") + db::columnsOf(QStringLiteral("orders")) +
-                  QStringLiteral(" FROM orders WHERE ") + where + QStringLiteral(" ORDER BY created_at, id"));
+    db::Statement s = c.prepare(QStringLiteral("SELECT ") + db::columnsOf(QStringLiteral("orders")) +
+                                QStringLiteral(" FROM orders WHERE ") + where +
+                                QStringLiteral(" ORDER BY +created_at, id"));
     s.bindAll(args...);
     QList<db::Order> out;
     while (s.step())

@@ -44,8 +44,11 @@ struct ProfitReport {
 ProfitReport buildProfitReport(db::Connection& c, const QDateTime& start, const QDateTime& end);
 QCoro::Task<ProfitReport> buildProfitReport(db::AppDatabase& database, QDateTime start, QDateTime end);
 
-// The aggregate statement behind the report, for measurements against the bare SQL.
+// The aggregate statements behind the report (the same rows in two join orders), and the one a
+// range uses: the lines as the outer loop beyond two months. For measurements against bare SQL.
 extern const char* const kProfitBySoldProductSql;
+extern const char* const kProfitBySoldProductLongRangeSql;
+const char* profitStatementFor(const QDateTime& start, const QDateTime& end);
 
 // Integer division rounded to the nearest, halves away from zero (denominator > 0).
 qint64 divideRounded(qint64 numerator, qint64 denominator);
