@@ -25,7 +25,9 @@ struct TestDatabase {
         return *db;
     }
     void close() { db.reset(); }
-    QString passphrase() const { return platform.secureStorage->values.value(QStringLiteral("sovaliko_db_key")); }
+    QString passphrase() const {
+        return platform.secureStorage->values.value(QStringLiteral("sovaliko_db_key"));
+    }
 
     // A connection of its own on the file, with the stored key (the worker must be closed).
     std::unique_ptr<db::Connection> rawConnection() const {
@@ -43,10 +45,13 @@ struct TestDatabase {
 inline QStringList queryTexts(db::Connection& c, const QString& sql) {
     QStringList out;
     db::Statement s = c.prepare(sql);
-    while (s.step()) out << s.text(0);
+    while (s.step())
+        out << s.text(0);
     return out;
 }
 
-inline qint64 count(db::Connection& c, const QString& sql) { return c.queryInt(sql).value_or(-1); }
+inline qint64 count(db::Connection& c, const QString& sql) {
+    return c.queryInt(sql).value_or(-1);
+}
 
 } // namespace sovaliko::testing

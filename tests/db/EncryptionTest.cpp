@@ -22,7 +22,8 @@ namespace {
 void writePlainVersion17(const QString& path) {
     TestDatabase creator;
     creator.open().runSync([](Connection& c) {
-        c.execute("INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Glace', 1500, 1, 0)");
+        c.execute(
+            "INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Glace', 1500, 1, 0)");
     });
     creator.close();
     auto encrypted = creator.rawConnection();
@@ -32,7 +33,8 @@ void writePlainVersion17(const QString& path) {
     encrypted->exec("DETACH DATABASE plain");
     auto plain = Connection::open(path);
     plain->exec("PRAGMA journal_mode = WAL");
-    plain->execute("INSERT INTO payments (order_id, amount_in_fcfa, method, reference) VALUES (1, 2500, 1, 'é''x')");
+    plain->execute(
+        "INSERT INTO payments (order_id, amount_in_fcfa, method, reference) VALUES (1, 2500, 1, 'é''x')");
 }
 
 } // namespace
@@ -45,7 +47,8 @@ TEST(Encryption, PlainVersion17FileIsEncryptedInPlaceWithItsRows) {
     AppDatabase& db = t.open();
     db.runSync([](Connection& c) {
         EXPECT_EQ(c.userVersion(), 17);
-        EXPECT_EQ(count(c, "SELECT count(*) FROM expenses WHERE label = 'Glace' AND amount_in_fcfa = 1500"), 1);
+        EXPECT_EQ(count(c, "SELECT count(*) FROM expenses WHERE label = 'Glace' AND amount_in_fcfa = 1500"),
+                  1);
         EXPECT_EQ(count(c, "SELECT count(*) FROM payments WHERE reference = 'é''x'"), 1);
         EXPECT_EQ(count(c, "SELECT count(*) FROM categories"), 11);
         EXPECT_EQ(count(c, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 27);

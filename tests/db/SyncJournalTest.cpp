@@ -28,8 +28,9 @@ protected:
     }
     QStringList outbox() {
         return db->runSync([](Connection& c) {
-            return queryTexts(c, "SELECT tbl || ':' || row_id || ':' || op || ':' || ifnull(row_uuid, 'null') "
-                                 "FROM sync_outbox ORDER BY id");
+            return queryTexts(c,
+                              "SELECT tbl || ':' || row_id || ':' || op || ':' || ifnull(row_uuid, 'null') "
+                              "FROM sync_outbox ORDER BY id");
         });
     }
 };
@@ -44,7 +45,8 @@ TEST_F(SyncJournal, ProductStockAloneIsNotJournalledButItsPriceIs) {
         c.execute("UPDATE products SET price_in_fcfa = 1100 WHERE id = 1");
         c.execute("UPDATE products SET kit_size = 6, kit_price_in_fcfa = 6000 WHERE id = 1");
     });
-    EXPECT_EQ(outbox(), QStringList({"products:1:upsert:null", "products:1:upsert:p-1", "products:1:upsert:p-1"}));
+    EXPECT_EQ(outbox(),
+              QStringList({"products:1:upsert:null", "products:1:upsert:p-1", "products:1:upsert:p-1"}));
 }
 
 TEST_F(SyncJournal, TableOccupancyIsNotJournalledButItsLabelIs) {
@@ -64,13 +66,14 @@ TEST_F(SyncJournal, EveryColumnOfOtherTablesIsWatchedAndDeletesCarryTheOldUuid) 
         c.execute("DELETE FROM order_items WHERE id = 1");
         c.execute("UPDATE orders SET updated_at = updated_at + 1 WHERE id = 1");
     });
-    EXPECT_EQ(outbox(), QStringList({"orders:1:upsert:null", "order_items:1:upsert:null", "order_items:1:upsert:oi-1",
-                                     "order_items:1:delete:oi-1", "orders:1:upsert:null"}));
+    EXPECT_EQ(outbox(),
+              QStringList({"orders:1:upsert:null", "order_items:1:upsert:null", "order_items:1:upsert:oi-1",
+                           "order_items:1:delete:oi-1", "orders:1:upsert:null"}));
 }
 
 TEST_F(SyncJournal, RaisedFlagSilencesEveryTableUntilLowered) {
-    const QStringList tables{"categories",      "products", "restaurant_tables", "orders",    "order_items",
-                             "payments",        "expenses", "stock_movements",   "audit_logs"};
+    const QStringList tables{"categories", "products", "restaurant_tables", "orders",    "order_items",
+                             "payments",   "expenses", "stock_movements",   "audit_logs"};
     auto touchAll = [](Connection& c) {
         c.execute("INSERT INTO categories (name) VALUES ('C')");
         c.execute("INSERT INTO products (name, price_in_fcfa, category_id) VALUES ('P', 1, 1)");
@@ -83,9 +86,11 @@ TEST_F(SyncJournal, RaisedFlagSilencesEveryTableUntilLowered) {
                   "VALUES (1, 0, 1, 0, 1)");
         c.execute("INSERT INTO audit_logs (action, summary) VALUES ('x', 'y')");
         for (const auto& [table, cloud] : syncedTables()) {
-            const QString column = table == "products" ? "name" : table == "restaurant_tables" ? "label" : "uuid";
-            c.exec("UPDATE " + table + " SET " + column + " = " + column + " || '' WHERE id = (SELECT max(id) FROM " +
-                   table + ")");
+            const QString column = table == "products"            ? "name"
+                                   : table == "restaurant_tables" ? "label"
+                                                                  : "uuid";
+            c.exec("UPDATE " + table + " SET " + column + " = " + column +
+                   " || '' WHERE id = (SELECT max(id) FROM " + table + ")");
             c.exec("DELETE FROM " + table + " WHERE id = (SELECT max(id) FROM " + table + ")");
         }
     };
@@ -116,14 +121,18 @@ TEST_F(SyncJournal, CreatingTriggersAgainKeepsThreePerTable) {
 
 TEST_F(SyncJournal, ReconcileAddsOneAdjustmentPerProductOutOfStep) {
     db->runSync([](Connection& c) {
-        c.execute("INSERT INTO products (name, price_in_fcfa, category_id, stock_quantity) VALUES ('A', 1, 1, 12)");
-        c.execute("INSERT INTO products (name, price_in_fcfa, category_id, stock_quantity) VALUES ('B', 1, 1, 4)");
+        c.execute(
+            "INSERT INTO products (name, price_in_fcfa, category_id, stock_quantity) VALUES ('A', 1, 1, 12)");
+        c.execute(
+            "INSERT INTO products (name, price_in_fcfa, category_id, stock_quantity) VALUES ('B', 1, 1, 4)");
         c.execute("INSERT INTO stock_movements (product_id, type, quantity, stock_before, stock_after) "
                   "VALUES (1, 0, 5, 0, 5), (2, 0, 4, 0, 4)");
         reconcileStockMovements(c);
-        EXPECT_EQ(queryTexts(c, "SELECT product_id || ':' || type || ':' || quantity || ':' || stock_before || ':' || "
-                                "stock_after FROM stock_movements WHERE id > 2"),
-                  QStringList({"1:1:7:5:12"}));
+        EXPECT_EQ(
+            queryTexts(c,
+                       "SELECT product_id || ':' || type || ':' || quantity || ':' || stock_before || ':' || "
+                       "stock_after FROM stock_movements WHERE id > 2"),
+            QStringList({"1:1:7:5:12"}));
     });
 }
 
@@ -163,11 +172,13 @@ TEST(BusinessData, FailedDeletionKeepsEveryRowAndLowersTheFlag) {
     AppDatabase& db = t.open();
     db.runSync([](Connection& c) {
         c.execute("INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('a', 1, 0, 0)");
-        c.exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON expenses BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        c.exec(
+            "CREATE TEMP TRIGGER refuse BEFORE DELETE ON expenses BEGIN SELECT RAISE(ABORT, 'refused'); END");
     });
     EXPECT_THROW(blockingWait(db.clearAllBusinessData()), DatabaseError);
     db.runSync([](Connection& c) {
-        EXPECT_EQ(count(c, "SELECT count(*) FROM order_items") + count(c, "SELECT count(*) FROM categories"), 11);
+        EXPECT_EQ(count(c, "SELECT count(*) FROM order_items") + count(c, "SELECT count(*) FROM categories"),
+                  11);
         EXPECT_EQ(count(c, "SELECT count(*) FROM restaurant_tables"), 8);
         EXPECT_EQ(count(c, "SELECT count(*) FROM sync_outbox"), 20);
         EXPECT_EQ(count(c, "SELECT applying FROM sync_flags"), 0);

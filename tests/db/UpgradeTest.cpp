@@ -62,7 +62,8 @@ void buildOldSchema(Connection& c, int version) {
             QStringList watched;
             for (const QString& col : syncWatchedColumns(table))
                 if (!rec.added.value(table).contains(col)) watched << col;
-            for (const QString& sql : syncTriggerStatements(table, watched)) c.exec(sql);
+            for (const QString& sql : syncTriggerStatements(table, watched))
+                c.exec(sql);
         }
     }
     c.setUserVersion(version);
@@ -83,13 +84,15 @@ void fillOldRows(Connection& c) {
     c.execute("INSERT INTO products (name, price_in_fcfa, category_id) VALUES ('Bière', 1000, 1)");
     if (hasColumn(c, "products", "stock_quantity")) c.execute("UPDATE products SET stock_quantity = 12");
     c.execute("INSERT INTO orders (table_label, status, total_in_fcfa) VALUES ('Table 1', 1, 2000)");
-    c.execute("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa) VALUES (1, 1, 2, 1000)");
+    c.execute("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa) VALUES (1, 1, 2, "
+              "1000)");
     c.execute("INSERT INTO payments (order_id, amount_in_fcfa, method) VALUES (1, 2000, 0)");
     if (has("stock_movements"))
         c.execute("INSERT INTO stock_movements (product_id, type, quantity, stock_before, stock_after) "
                   "VALUES (1, 0, 5, 0, 5)");
     if (has("expenses"))
-        c.execute("INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Glace', 500, 1, 0)");
+        c.execute(
+            "INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Glace', 500, 1, 0)");
     if (has("app_users"))
         c.execute("INSERT INTO app_users (name, role, pin_hash, pin_salt) VALUES ('Awa', 0, 'h', 's')");
 }
@@ -105,7 +108,8 @@ struct ColumnShape {
 QMap<QString, ColumnShape> columnShapes(Connection& c, const QString& table) {
     QMap<QString, ColumnShape> out;
     Statement s = c.prepare("PRAGMA table_info(" + table + ")");
-    while (s.step()) out.insert(s.text(1), ColumnShape{s.text(2), s.int64(3), s.text(4), s.int64(5)});
+    while (s.step())
+        out.insert(s.text(1), ColumnShape{s.text(2), s.int64(3), s.text(4), s.int64(5)});
     return out;
 }
 
@@ -117,7 +121,8 @@ QMap<QString, QString> objects(Connection& c, const char* type) {
     QMap<QString, QString> out;
     Statement s = c.prepare("SELECT name, ifnull(sql, '') FROM sqlite_master WHERE type = ?");
     s.bind(1, QString::fromLatin1(type));
-    while (s.step()) out.insert(s.text(0), normalised(s.text(1)));
+    while (s.step())
+        out.insert(s.text(0), normalised(s.text(1)));
     return out;
 }
 
@@ -189,16 +194,19 @@ TEST_P(UpgradeFromEveryVersion, EndsWithTheFreshSchemaAndKeepsTheRows) {
         // Every row of a synchronised table is in the journal exactly once: queued by the
         // upgrade that introduces the journal (after stock was reconciled with its movements),
         // or by the triggers of a file that already had it.
-        const qint64 rows = count(c, "SELECT (SELECT count(*) FROM categories) + (SELECT count(*) FROM products)"
-                                     " + (SELECT count(*) FROM restaurant_tables) + (SELECT count(*) FROM orders)"
-                                     " + (SELECT count(*) FROM order_items) + (SELECT count(*) FROM payments)"
-                                     " + (SELECT count(*) FROM expenses) + (SELECT count(*) FROM stock_movements)"
-                                     " + (SELECT count(*) FROM audit_logs)");
+        const qint64 rows =
+            count(c, "SELECT (SELECT count(*) FROM categories) + (SELECT count(*) FROM products)"
+                     " + (SELECT count(*) FROM restaurant_tables) + (SELECT count(*) FROM orders)"
+                     " + (SELECT count(*) FROM order_items) + (SELECT count(*) FROM payments)"
+                     " + (SELECT count(*) FROM expenses) + (SELECT count(*) FROM stock_movements)"
+                     " + (SELECT count(*) FROM audit_logs)");
         EXPECT_EQ(count(c, "SELECT count(*) FROM sync_outbox WHERE op = 'upsert'"), rows);
         EXPECT_EQ(count(c, "SELECT count(*) FROM (SELECT DISTINCT tbl, row_id FROM sync_outbox)"), rows);
-        if (version < 11 && version >= 3)
-            EXPECT_EQ(count(c, "SELECT stock_quantity - (SELECT sum(quantity) FROM stock_movements) FROM products"),
-                      0);
+        if (version < 11 && version >= 3) {
+            EXPECT_EQ(
+                count(c, "SELECT stock_quantity - (SELECT sum(quantity) FROM stock_movements) FROM products"),
+                0);
+        }
     });
 }
 
@@ -207,26 +215,45 @@ INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromEveryVersion, ::testing::Range(1, 
 TEST(UpgradeTable, VersionTenSetsUpTheJournalOnceAndAddsTheLaterColumns) {
     RecordingActions rec;
     SchemaUpgrade::run(10, rec);
-    EXPECT_EQ(rec.log, QStringList({"create audit_logs", "add categories.uuid", "add products.uuid",
-                                    "add orders.uuid", "add order_items.uuid", "add restaurant_tables.uuid",
-                                    "add stock_movements.uuid", "add payments.uuid", "add expenses.uuid",
-                                    "create sync_outbox", "create sync_cursors", "createSyncIndexes",
-                                    "createSyncFlags", "reconcileStockMovements", "createSyncTriggers",
-                                    "enqueueAllExisting", "add app_users.login", "add orders.created_by",
-                                    "add orders.created_by_name", "add payments.created_by",
-                                    "add payments.created_by_name", "add expenses.created_by",
-                                    "add expenses.created_by_name", "add products.purchase_price_in_fcfa",
-                                    "add order_items.unit_cost_in_fcfa", "add stock_movements.unit_cost_in_fcfa",
-                                    "add categories.parent_id", "add products.kit_size",
-                                    "add products.kit_price_in_fcfa", "add order_items.pack_size"}));
+    EXPECT_EQ(rec.log, QStringList({"create audit_logs",
+                                    "add categories.uuid",
+                                    "add products.uuid",
+                                    "add orders.uuid",
+                                    "add order_items.uuid",
+                                    "add restaurant_tables.uuid",
+                                    "add stock_movements.uuid",
+                                    "add payments.uuid",
+                                    "add expenses.uuid",
+                                    "create sync_outbox",
+                                    "create sync_cursors",
+                                    "createSyncIndexes",
+                                    "createSyncFlags",
+                                    "reconcileStockMovements",
+                                    "createSyncTriggers",
+                                    "enqueueAllExisting",
+                                    "add app_users.login",
+                                    "add orders.created_by",
+                                    "add orders.created_by_name",
+                                    "add payments.created_by",
+                                    "add payments.created_by_name",
+                                    "add expenses.created_by",
+                                    "add expenses.created_by_name",
+                                    "add products.purchase_price_in_fcfa",
+                                    "add order_items.unit_cost_in_fcfa",
+                                    "add stock_movements.unit_cost_in_fcfa",
+                                    "add categories.parent_id",
+                                    "add products.kit_size",
+                                    "add products.kit_price_in_fcfa",
+                                    "add order_items.pack_size"}));
 }
 
 TEST(UpgradeTable, VersionFourteenRecreatesIndexesAndTriggersThenTriggersAgain) {
     RecordingActions rec;
     SchemaUpgrade::run(14, rec);
-    EXPECT_EQ(rec.log, QStringList({"create audit_logs", "add categories.parent_id", "createSyncIndexes",
-                                    "createSyncTriggers", "add products.kit_size", "add products.kit_price_in_fcfa",
-                                    "add order_items.pack_size", "createSyncTriggers"}));
+    EXPECT_EQ(rec.log,
+              QStringList({"create audit_logs", "add categories.parent_id", "createSyncIndexes",
+                           "createSyncTriggers", "add products.kit_size", "add products.kit_price_in_fcfa",
+                           "add order_items.pack_size", "createSyncTriggers"}));
 }
 
 TEST(UpgradeTable, VersionFiveCreatesStockMovementsWholeAndNeverAddsToIt) {
@@ -241,7 +268,8 @@ TEST(UpgradeTable, VersionFiveCreatesStockMovementsWholeAndNeverAddsToIt) {
 TEST(UpgradeTable, VersionOneSeedsTablesButNotCategories) {
     RecordingActions rec;
     SchemaUpgrade::run(1, rec);
-    EXPECT_EQ(rec.log.mid(0, 3), QStringList({"create audit_logs", "create restaurant_tables", "seedTables"}));
+    EXPECT_EQ(rec.log.mid(0, 3),
+              QStringList({"create audit_logs", "create restaurant_tables", "seedTables"}));
     EXPECT_FALSE(rec.added.contains("restaurant_tables"));
 }
 

@@ -29,7 +29,9 @@ AppDatabase::AppDatabase(Options options, QObject* parent) : QObject(parent), _o
     });
 }
 
-AppDatabase::~AppDatabase() { _worker.reset(); }
+AppDatabase::~AppDatabase() {
+    _worker.reset();
+}
 
 std::shared_ptr<AppDatabase> AppDatabase::shared(const platform::Platform& platform) {
     static QMutex mutex;
@@ -37,9 +39,11 @@ std::shared_ptr<AppDatabase> AppDatabase::shared(const platform::Platform& platf
     QMutexLocker lock(&mutex);
     if (instance) return instance;
     if (!platform.secureStorage || !platform.directories)
-        throw DatabaseError(QStringLiteral("Le coffre-fort du système ou le dossier de l’application n’est pas "
-                                           "disponible : la base de données ne peut pas être ouverte."));
-    instance = std::make_shared<AppDatabase>(Options{defaultPath(*platform.directories), platform.secureStorage});
+        throw DatabaseError(
+            QStringLiteral("Le coffre-fort du système ou le dossier de l’application n’est pas "
+                           "disponible : la base de données ne peut pas être ouverte."));
+    instance =
+        std::make_shared<AppDatabase>(Options{defaultPath(*platform.directories), platform.secureStorage});
     return instance;
 }
 
@@ -55,7 +59,8 @@ void AppDatabase::post(DatabaseWorker::Job job) {
     if (QThread::currentThread() == thread())
         _startOpening();
     else
-        QMetaObject::invokeMethod(this, [this] { _startOpening(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { _startOpening(); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -65,8 +70,9 @@ QCoro::Task<void> openDatabase(QPointer<AppDatabase> self, std::shared_ptr<platf
     QString passphrase;
     try {
         if (!storage)
-            throw DatabaseError(QStringLiteral("Le coffre-fort du système n’est pas disponible : la clé de la base "
-                                               "de données ne peut pas être lue."));
+            throw DatabaseError(
+                QStringLiteral("Le coffre-fort du système n’est pas disponible : la clé de la base "
+                               "de données ne peut pas être lue."));
         passphrase = co_await DatabaseKey::obtain(*storage, path);
     } catch (...) {
         if (self) worker->failOpening(std::current_exception());
@@ -87,8 +93,10 @@ void AppDatabase::_startOpening() {
     openDatabase(QPointer<AppDatabase>(this), _options.secureStorage, _options.path, _worker.get());
 }
 
+// The tasks below are returned from plain functions rather than written as coroutines: with
+// GCC 12, a coroutine's by-value parameters built from temporaries can be destroyed twice.
 QCoro::Task<void> AppDatabase::seedDefaultsIfEmpty() {
-    co_await run([](Connection& c) {
+    return run([](Connection& c) {
         Transaction t(c);
         DatabaseSchema::seedDefaultsIfEmpty(c);
         t.commit();
@@ -96,25 +104,27 @@ QCoro::Task<void> AppDatabase::seedDefaultsIfEmpty() {
 }
 
 QCoro::Task<void> AppDatabase::clearAllBusinessData() {
-    co_await run([](Connection& c) { DatabaseSchema::clearAllBusinessData(c); });
+    return run([](Connection& c) { DatabaseSchema::clearAllBusinessData(c); });
 }
 
 QCoro::Task<void> AppDatabase::setApplyingRemote(bool applying) {
-    co_await run([applying](Connection& c) { db::setApplyingRemote(c, applying); });
+    return run([applying](Connection& c) { db::setApplyingRemote(c, applying); });
 }
 
 qint64 AppDatabase::logAudit(Connection& c, const QString& action, const QString& summary,
                              std::optional<qint64> amountInFcfa, const QString& tableLabel) const {
     const CurrentActor::Stamp actor = _actor.stamp();
-    c.execute(QStringLiteral("INSERT INTO audit_logs (action, summary, table_label, amount_in_fcfa, created_by, "
-                             "created_by_name) VALUES (?, ?, ?, ?, ?, ?)"),
-              action, summary, tableLabel, amountInFcfa, actor.id, actor.name);
+    c.execute(
+        QStringLiteral("INSERT INTO audit_logs (action, summary, table_label, amount_in_fcfa, created_by, "
+                       "created_by_name) VALUES (?, ?, ?, ?, ?, ?)"),
+        action, summary, tableLabel, amountInFcfa, actor.id, actor.name);
     return c.lastInsertRowId();
 }
 
 QCoro::Task<qint64> AppDatabase::logAudit(QString action, QString summary, std::optional<qint64> amountInFcfa,
                                           QString tableLabel) {
-    co_return co_await run([this, action, summary, amountInFcfa, tableLabel](Connection& c) {
+    return run([this, action = std::move(action), summary = std::move(summary), amountInFcfa,
+                tableLabel = std::move(tableLabel)](Connection& c) {
         return logAudit(c, action, summary, amountInFcfa, tableLabel);
     });
 }
@@ -124,13 +134,15 @@ QList<AuditLog> AppDatabase::latestAuditLogs(Connection& c, int limit) {
     Statement s = c.prepare(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("audit_logs")) +
                             QStringLiteral(" FROM audit_logs ORDER BY created_at DESC, id DESC LIMIT ?"));
     s.bind(1, qint64(limit));
-    while (s.step()) out << AuditLog::read(s);
+    while (s.step())
+        out << AuditLog::read(s);
     return out;
 }
 
 std::unique_ptr<LiveQuery<QList<AuditLog>>> AppDatabase::watchAuditLogs(QObject* parent) {
     return std::make_unique<LiveQuery<QList<AuditLog>>>(
-        *this, QStringList{QStringLiteral("audit_logs")}, [](Connection& c) { return latestAuditLogs(c); }, parent);
+        *this, QStringList{QStringLiteral("audit_logs")}, [](Connection& c) { return latestAuditLogs(c); },
+        parent);
 }
 
 } // namespace sovaliko::db

@@ -7,6 +7,7 @@
 #include "db/Rows.h"
 
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -27,7 +28,8 @@ struct Platform;
 
 namespace sovaliko::db {
 
-template <class T> class LiveQuery;
+template <class T>
+class LiveQuery;
 
 // The application's database: one encrypted file, one connection owned by one worker thread.
 // Work is a synchronous function of the Connection, awaited from the UI thread:
@@ -61,21 +63,29 @@ public:
     CurrentActor& currentActor() { return _actor; }
     const CurrentActor& currentActor() const { return _actor; }
 
-    template <class F> using ResultOf = std::invoke_result_t<F&, Connection&>;
+    template <class F>
+    using ResultOf = std::invoke_result_t<F&, Connection&>;
 
     // Runs fn(Connection&) on the worker; exceptions reach the awaiter. Await it on the thread
     // that owns this object (the UI thread): the result is delivered there.
-    template <class F> QCoro::Task<ResultOf<F>> run(F fn) {
+    template <class F>
+    QCoro::Task<ResultOf<F>> run(F fn) {
         using R = ResultOf<F>;
         auto state = std::make_shared<JobState<R>>();
         post(makeJob(std::move(fn), state));
-        if constexpr (std::is_void_v<R>)
-            co_await JobAwaiter<R>{state};
-        else
-            co_return co_await JobAwaiter<R>{state};
+        // Named awaiter and result: GCC 12 destroys the temporaries of `co_return co_await
+        // <temporary>` twice (a double free); never write that pattern with such a compiler.
+        JobAwaiter<R> awaiter{state};
+        if constexpr (std::is_void_v<R>) {
+            co_await awaiter;
+        } else {
+            R result = co_await awaiter;
+            co_return result;
+        }
     }
     // Blocks (with a nested event loop) until fn has run. Tests and the command line only.
-    template <class F> ResultOf<F> runSync(F fn);
+    template <class F>
+    ResultOf<F> runSync(F fn);
 
     // Queues a job on the worker, starting the opening of the file when needed.
     void post(DatabaseWorker::Job job);
@@ -86,8 +96,8 @@ public:
 
     // Appends an audit entry stamped with the current actor, inside the caller's transaction;
     // returns its id. Call it from a function running on the worker.
-    qint64 logAudit(Connection& c, const QString& action, const QString& summary, std::optional<qint64> amountInFcfa,
-                    const QString& tableLabel) const;
+    qint64 logAudit(Connection& c, const QString& action, const QString& summary,
+                    std::optional<qint64> amountInFcfa, const QString& tableLabel) const;
     // The same as a task of its own.
     QCoro::Task<qint64> logAudit(QString action, QString summary, std::optional<qint64> amountInFcfa,
                                  QString tableLabel);
@@ -99,7 +109,8 @@ signals:
     void tablesChanged(const QSet<QString>& tables);
 
 private:
-    template <class R> struct JobState {
+    template <class R>
+    struct JobState {
         using Stored = std::conditional_t<std::is_void_v<R>, bool, R>;
         std::optional<Stored> value;
         std::exception_ptr error;
@@ -108,7 +119,8 @@ private:
     };
 
     // Resumes the awaiting coroutine when the job's outcome arrives on this object's thread.
-    template <class R> struct JobAwaiter {
+    template <class R>
+    struct JobAwaiter {
         std::shared_ptr<JobState<R>> state;
         bool await_ready() const noexcept { return state->ready; }
         void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
@@ -118,7 +130,8 @@ private:
         }
     };
 
-    template <class R> void _deliver(std::shared_ptr<JobState<R>> state) {
+    template <class R>
+    void _deliver(std::shared_ptr<JobState<R>> state) {
         // Queued after the change notice of the same job, so watchers hear of it first.
         QMetaObject::invokeMethod(
             this,
@@ -129,7 +142,8 @@ private:
             Qt::QueuedConnection);
     }
 
-    template <class F, class R> DatabaseWorker::Job makeJob(F fn, std::shared_ptr<JobState<R>> state) {
+    template <class F, class R>
+    DatabaseWorker::Job makeJob(F fn, std::shared_ptr<JobState<R>> state) {
         auto function = std::make_shared<F>(std::move(fn));
         return DatabaseWorker::Job{[function, state](Connection& c) {
                                        if constexpr (std::is_void_v<R>) {
@@ -155,6 +169,15 @@ private:
 
 } // namespace sovaliko::db
 
-template <class F> sovaliko::db::AppDatabase::ResultOf<F> sovaliko::db::AppDatabase::runSync(F fn) {
-    return blockingWait(run(std::move(fn)));
+template <class F>
+sovaliko::db::AppDatabase::ResultOf<F> sovaliko::db::AppDatabase::runSync(F fn) {
+    using R = ResultOf<F>;
+    auto state = std::make_shared<JobState<R>>();
+    post(makeJob(std::move(fn), state));
+    // The outcome arrives as an event on this thread, like for run(); pump until it is there.
+    QEventLoop loop;
+    while (!state->ready)
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (state->error) std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<R>) return std::move(*state->value);
 }

@@ -12,7 +12,8 @@ namespace sovaliko::db {
 // Runs a nested event loop until `task` has finished and returns its result, rethrowing its
 // exception. QCoro::waitFor (0.8) never returns when the task throws. Tests and the command
 // line only: the till never blocks its UI thread.
-template <class T> T blockingWait(QCoro::Task<T> task) {
+template <class T>
+T blockingWait(QCoro::Task<T> task) {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr error;
@@ -20,10 +21,11 @@ template <class T> T blockingWait(QCoro::Task<T> task) {
     auto body = [&]() -> QCoro::Task<void> {
         try {
             if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
+                co_await task;
                 value.emplace(true);
             } else {
-                value.emplace(co_await std::move(task));
+                T result = co_await task;
+                value.emplace(std::move(result));
             }
         } catch (...) {
             error = std::current_exception();

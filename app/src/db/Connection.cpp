@@ -9,16 +9,24 @@ namespace sovaliko::db {
 std::unique_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
-    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("mémoire insuffisante");
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("mémoire insuffisante");
         sqlite3_close(db);
-        throw DatabaseError(QStringLiteral("Impossible d’ouvrir la base de données %1 : %2").arg(path, message), rc);
+        throw DatabaseError(
+            QStringLiteral("Impossible d’ouvrir la base de données %1 : %2").arg(path, message), rc);
     }
     sqlite3_extended_result_codes(db, 1);
     return std::unique_ptr<Connection>(new Connection(db));
@@ -32,7 +40,8 @@ Connection::Connection(sqlite3* db) : _db(db) {
 }
 
 Connection::~Connection() {
-    for (const Cached& c : std::as_const(_cache)) sqlite3_finalize(c.stmt);
+    for (const Cached& c : std::as_const(_cache))
+        sqlite3_finalize(c.stmt);
     _cache.clear();
     sqlite3_close_v2(_db);
 }
@@ -97,18 +106,33 @@ void Connection::recycle(const QString& sql, sqlite3_stmt* stmt) {
     _cache.insert(sql, Cached{stmt, _deletesBySql.value(sql)});
 }
 
-qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
+qint64 Connection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(_db);
+}
 
-int Connection::userVersion() { return int(queryInt(QStringLiteral("PRAGMA user_version")).value_or(0)); }
+int Connection::userVersion() {
+    return int(queryInt(QStringLiteral("PRAGMA user_version")).value_or(0));
+}
 
 void Connection::setUserVersion(int version) {
     // PRAGMA takes no parameters; the value is an integer of ours.
     exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-bool Connection::inTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
+bool Connection::inTransaction() const {
+    return sqlite3_get_autocommit(_db) == 0;
+}
 
-void Connection::markChanged(const QString& table) { _pendingChanges.insert(table); }
+void Connection::markChanged(const QString& table) {
+    _pendingChanges.insert(table);
+}
+
+void Connection::markWritten(const QString& table) {
+    if (inTransaction())
+        _pendingChanges.insert(table);
+    else
+        _committedChanges.insert(table);
+}
 
 QSet<QString> Connection::takeCommittedChanges() {
     if (!inTransaction()) _pendingChanges.clear();
@@ -128,7 +152,9 @@ int Connection::onCommit(void* self) {
     return 0;
 }
 
-void Connection::onRollback(void* self) { static_cast<Connection*>(self)->_pendingChanges.clear(); }
+void Connection::onRollback(void* self) {
+    static_cast<Connection*>(self)->_pendingChanges.clear();
+}
 
 int Connection::onAuthorize(void* self, int action, const char* a, const char*, const char*, const char*) {
     auto* c = static_cast<Connection*>(self);

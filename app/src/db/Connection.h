@@ -31,13 +31,15 @@ public:
     Statement prepare(const QString& sql);
 
     // Binds the arguments, runs the statement and returns the number of changed rows.
-    template <class... A> int execute(const QString& sql, const A&... args) {
+    template <class... A>
+    int execute(const QString& sql, const A&... args) {
         Statement s = prepare(sql);
         s.bindAll(args...);
         return s.run();
     }
     // The first column of the first row as an integer, nullopt when there is no row or it is NULL.
-    template <class... A> std::optional<qint64> queryInt(const QString& sql, const A&... args) {
+    template <class... A>
+    std::optional<qint64> queryInt(const QString& sql, const A&... args) {
         Statement s = prepare(sql);
         s.bindAll(args...);
         if (!s.step()) return std::nullopt;
@@ -55,6 +57,9 @@ public:
     // marked from what their compilation reported. Changes become "committed" when their
     // transaction commits and are dropped when it rolls back.
     void markChanged(const QString& table);
+    // Marks a table written by a statement that has just finished: committed already when the
+    // statement ran outside a transaction.
+    void markWritten(const QString& table);
     QSet<QString> takeCommittedChanges();
     // Forgets changes of a transaction that ended without the hooks seeing it (defensive).
     void dropPendingChanges() { _pendingChanges.clear(); }

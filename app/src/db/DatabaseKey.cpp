@@ -23,7 +23,8 @@ QCoro::Task<QString> DatabaseKey::obtain(platform::SecureStorage& storage, QStri
 
     if (QFileInfo::exists(databasePath) && !isPlainOrEmptyFile(databasePath))
         throw DatabaseError(QStringLiteral(
-            "La clé de la base de données est introuvable dans le coffre-fort du système (trousseau verrouillé ?). "
+            "La clé de la base de données est introuvable dans le coffre-fort du système (trousseau "
+            "verrouillé ?). "
             "Déverrouillez-le puis relancez Sovaliko : la base existante n’a pas été modifiée."));
 
     const QString passphrase = core::secureRandomHex(32);

@@ -15,7 +15,9 @@ namespace {
 class SqlUpgradeActions : public UpgradeActions {
 public:
     explicit SqlUpgradeActions(Connection& c) : _c(c) {}
-    void createTable(const QString& table) override { _c.exec(SchemaTables::createSql(SchemaTables::table(table))); }
+    void createTable(const QString& table) override {
+        _c.exec(SchemaTables::createSql(SchemaTables::table(table)));
+    }
     void addColumn(const QString& table, const QString& column) override {
         _c.exec(SchemaTables::addColumnSql(table, column));
     }
@@ -54,9 +56,10 @@ constexpr QueryIndex kQueryIndexes[] = {
 void DatabaseSchema::migrate(Connection& c) {
     const int version = c.userVersion();
     if (version > kVersion)
-        throw DatabaseError(QStringLiteral("Cette base de données a été écrite par une version plus récente de "
-                                           "Sovaliko (schéma %1) : mettez l’application à jour.")
-                                .arg(version));
+        throw DatabaseError(
+            QStringLiteral("Cette base de données a été écrite par une version plus récente de "
+                           "Sovaliko (schéma %1) : mettez l’application à jour.")
+                .arg(version));
     if (version < kVersion) {
         Transaction t(c);
         if (version == 0)
@@ -73,7 +76,8 @@ void DatabaseSchema::migrate(Connection& c) {
 }
 
 void DatabaseSchema::create(Connection& c) {
-    for (const TableDef& t : SchemaTables::all()) c.exec(SchemaTables::createSql(t));
+    for (const TableDef& t : SchemaTables::all())
+        c.exec(SchemaTables::createSql(t));
     createSyncIndexes(c);
     createSyncFlags(c);
     createSyncTriggers(c);
@@ -89,18 +93,21 @@ void DatabaseSchema::upgrade(Connection& c, int from) {
 void DatabaseSchema::createQueryIndexes(Connection& c) {
     for (const QueryIndex& i : kQueryIndexes)
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                   .arg(QString::fromLatin1(i.name), QString::fromLatin1(i.table), QString::fromLatin1(i.columns)));
+                   .arg(QString::fromLatin1(i.name), QString::fromLatin1(i.table),
+                        QString::fromLatin1(i.columns)));
 }
 
 QStringList DatabaseSchema::queryIndexNames() {
     QStringList names;
-    for (const QueryIndex& i : kQueryIndexes) names << QString::fromLatin1(i.name);
+    for (const QueryIndex& i : kQueryIndexes)
+        names << QString::fromLatin1(i.name);
     return names;
 }
 
 void DatabaseSchema::seedTables(Connection& c) {
-    const QStringList labels{QStringLiteral("Table 1"),    QStringLiteral("Table 2"),    QStringLiteral("Table 3"),
-                             QStringLiteral("Table 4"),    QStringLiteral("Table 5"),    QStringLiteral("Terrasse 1"),
+    const QStringList labels{QStringLiteral("Table 1"),    QStringLiteral("Table 2"),
+                             QStringLiteral("Table 3"),    QStringLiteral("Table 4"),
+                             QStringLiteral("Table 5"),    QStringLiteral("Terrasse 1"),
                              QStringLiteral("Terrasse 2"), QStringLiteral("Comptoir")};
     for (int i = 0; i < labels.size(); ++i)
         c.execute(QStringLiteral("INSERT INTO restaurant_tables (label, capacity, is_occupied, sort_order) "
@@ -110,17 +117,20 @@ void DatabaseSchema::seedTables(Connection& c) {
 
 void DatabaseSchema::seedCategories(Connection& c) {
     const QString insertTop = QStringLiteral("INSERT INTO categories (name, sort_order) VALUES (?, ?)");
-    const QStringList top{QStringLiteral("Boissons"), QStringLiteral("Grillades"), QStringLiteral("Accompagnements"),
-                          QStringLiteral("Sauces"), QStringLiteral("Desserts")};
-    const QStringList drinks{QStringLiteral("Bières"), QStringLiteral("Sucreries"), QStringLiteral("Vins"),
-                             QStringLiteral("Liqueurs"), QStringLiteral("Eau"), QStringLiteral("Autres")};
+    const QStringList top{QStringLiteral("Boissons"), QStringLiteral("Grillades"),
+                          QStringLiteral("Accompagnements"), QStringLiteral("Sauces"),
+                          QStringLiteral("Desserts")};
+    const QStringList drinks{QStringLiteral("Bières"), QStringLiteral("Sucreries"),
+                             QStringLiteral("Vins"),   QStringLiteral("Liqueurs"),
+                             QStringLiteral("Eau"),    QStringLiteral("Autres")};
     for (int i = 0; i < top.size(); ++i) {
         c.execute(insertTop, top[i], qint64(i));
         if (i == 0) {
             const qint64 parent = c.lastInsertRowId();
             for (int j = 0; j < drinks.size(); ++j)
-                c.execute(QStringLiteral("INSERT INTO categories (name, sort_order, parent_id) VALUES (?, ?, ?)"),
-                          drinks[j], qint64(j), parent);
+                c.execute(
+                    QStringLiteral("INSERT INTO categories (name, sort_order, parent_id) VALUES (?, ?, ?)"),
+                    drinks[j], qint64(j), parent);
         }
     }
 }
@@ -131,14 +141,15 @@ void DatabaseSchema::seedDefaultsIfEmpty(Connection& c) {
 }
 
 void DatabaseSchema::clearAllBusinessData(Connection& c) {
-    static const char* const kOrder[] = {"order_items", "payments",   "stock_movements",   "orders",
-                                         "products",    "categories", "expenses",          "audit_logs",
-                                         "restaurant_tables", "app_users", "sync_outbox", "sync_cursors"};
+    static const char* const kOrder[] = {
+        "order_items", "payments",   "stock_movements",   "orders",    "products",    "categories",
+        "expenses",    "audit_logs", "restaurant_tables", "app_users", "sync_outbox", "sync_cursors"};
     try {
         // One transaction: a failed deletion leaves every row (and the flag) as it was.
         Transaction t(c);
         setApplyingRemote(c, true);
-        for (const char* table : kOrder) c.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        for (const char* table : kOrder)
+            c.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         setApplyingRemote(c, false);
         t.commit();
     } catch (...) {

@@ -51,7 +51,8 @@ void DatabaseWorker::failOpening(std::exception_ptr error) {
 }
 
 void DatabaseWorker::failAll(std::deque<Job>& jobs, std::exception_ptr error) {
-    for (Job& job : jobs) job.fail(error);
+    for (Job& job : jobs)
+        job.fail(error);
     jobs.clear();
 }
 
@@ -102,8 +103,8 @@ void DatabaseWorker::loop() {
                 } catch (...) {
                 }
                 if (!error)
-                    error = std::make_exception_ptr(
-                        DatabaseError(QStringLiteral("Une tâche a laissé une transaction ouverte ; elle a été annulée.")));
+                    error = std::make_exception_ptr(DatabaseError(
+                        QStringLiteral("Une tâche a laissé une transaction ouverte ; elle a été annulée.")));
             }
             QSet<QString> changed = _connection->takeCommittedChanges();
             if (!changed.isEmpty()) _sink(changed);
@@ -118,7 +119,8 @@ void DatabaseWorker::loop() {
             left.swap(_jobs);
             _connection.reset();
             lock.unlock();
-            failAll(left, std::make_exception_ptr(DatabaseError(QStringLiteral("La base de données est fermée."))));
+            failAll(left,
+                    std::make_exception_ptr(DatabaseError(QStringLiteral("La base de données est fermée."))));
             return;
         }
     }

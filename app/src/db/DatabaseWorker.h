@@ -21,8 +21,8 @@ class Connection;
 class DatabaseWorker {
 public:
     struct Job {
-        std::function<void(Connection&)> work;     // on the worker
-        std::function<void()> deliver;              // on the worker, after the change notice
+        std::function<void(Connection&)> work;        // on the worker
+        std::function<void()> deliver;                // on the worker, after the change notice
         std::function<void(std::exception_ptr)> fail; // on the worker, instead of deliver
     };
     using Opener = std::function<std::unique_ptr<Connection>()>;

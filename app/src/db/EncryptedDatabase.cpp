@@ -20,9 +20,10 @@ QString quoteIdentifier(const QString& name) {
 
 QStringList tableNames(Connection& c, const QString& schema) {
     QStringList names;
-    Statement s = c.prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name")
-                                .arg(schema));
-    while (s.step()) names << s.text(0);
+    Statement s = c.prepare(
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name").arg(schema));
+    while (s.step())
+        names << s.text(0);
     return names;
 }
 
@@ -66,22 +67,29 @@ void EncryptedDatabase::encryptPlainFile(const QString& path, const QString& pas
             // Same tables, same rows (compared as sets in both directions, and counted).
             const QStringList tables = tableNames(*plain, QStringLiteral("main"));
             if (tables != tableNames(*plain, QStringLiteral("encrypted")))
-                throw DatabaseError(QStringLiteral("La copie chiffrée n’a pas les mêmes tables que l’original."));
+                throw DatabaseError(
+                    QStringLiteral("La copie chiffrée n’a pas les mêmes tables que l’original."));
             for (const QString& t : tables) {
                 const QString q = quoteIdentifier(t);
-                const qint64 a = plain->queryInt(QStringLiteral("SELECT count(*) FROM main.%1").arg(q)).value_or(-1);
+                const qint64 a =
+                    plain->queryInt(QStringLiteral("SELECT count(*) FROM main.%1").arg(q)).value_or(-1);
                 const qint64 b =
                     plain->queryInt(QStringLiteral("SELECT count(*) FROM encrypted.%1").arg(q)).value_or(-2);
-                const qint64 onlyA = plain->queryInt(QStringLiteral("SELECT count(*) FROM (SELECT * FROM main.%1 "
-                                                                    "EXCEPT SELECT * FROM encrypted.%1)")
-                                                         .arg(q))
-                                         .value_or(-1);
-                const qint64 onlyB = plain->queryInt(QStringLiteral("SELECT count(*) FROM (SELECT * FROM encrypted.%1 "
-                                                                    "EXCEPT SELECT * FROM main.%1)")
-                                                         .arg(q))
-                                         .value_or(-1);
+                const qint64 onlyA =
+                    plain
+                        ->queryInt(QStringLiteral("SELECT count(*) FROM (SELECT * FROM main.%1 "
+                                                  "EXCEPT SELECT * FROM encrypted.%1)")
+                                       .arg(q))
+                        .value_or(-1);
+                const qint64 onlyB =
+                    plain
+                        ->queryInt(QStringLiteral("SELECT count(*) FROM (SELECT * FROM encrypted.%1 "
+                                                  "EXCEPT SELECT * FROM main.%1)")
+                                       .arg(q))
+                        .value_or(-1);
                 if (a != b || onlyA != 0 || onlyB != 0)
-                    throw DatabaseError(QStringLiteral("La copie chiffrée diffère de l’original (table %1).").arg(t));
+                    throw DatabaseError(
+                        QStringLiteral("La copie chiffrée diffère de l’original (table %1).").arg(t));
             }
             plain->exec(QStringLiteral("DETACH DATABASE encrypted"));
         }
@@ -95,8 +103,8 @@ void EncryptedDatabase::encryptPlainFile(const QString& path, const QString& pas
         }
         // POSIX rename (and MoveFileEx with replace on Windows) swaps the file in one step.
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(copy.toStdString()), std::filesystem::path(path.toStdString()),
-                                ec);
+        std::filesystem::rename(std::filesystem::path(copy.toStdString()),
+                                std::filesystem::path(path.toStdString()), ec);
         if (ec)
             throw DatabaseError(QStringLiteral("Impossible de remplacer la base par sa copie chiffrée : %1")
                                     .arg(QString::fromStdString(ec.message())));
@@ -107,18 +115,27 @@ void EncryptedDatabase::encryptPlainFile(const QString& path, const QString& pas
 }
 
 std::unique_ptr<Connection> EncryptedDatabase::openWorking(const QString& path, const QString& passphrase) {
-    if (QFileInfo::exists(path) && !probe(path, passphrase) && probe(path, std::nullopt))
+    // The working connection doubles as the keyed probe (the key derivation dominates opening,
+    // so it is paid once); the plain probe and the encryption only run when it cannot read.
+    auto openKeyed = [&]() -> std::unique_ptr<Connection> {
+        auto c = Connection::open(path, Connection::Mode::ReadWriteCreate);
+        c->exec(keyPragma(passphrase));
+        try {
+            c->queryInt(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const DatabaseError&) {
+            return nullptr;
+        }
+        return c;
+    };
+    std::unique_ptr<Connection> c = openKeyed();
+    if (!c && probe(path, std::nullopt)) {
         encryptPlainFile(path, passphrase);
-
-    auto c = Connection::open(path, Connection::Mode::ReadWriteCreate);
-    c->exec(keyPragma(passphrase));
-    try {
-        c->queryInt(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const DatabaseError& e) {
-        throw DatabaseError(QStringLiteral("La base de données ne peut pas être lue avec la clé enregistrée (clé "
-                                           "perdue ou fichier endommagé). Le fichier n’a pas été modifié."),
-                            e.code());
+        c = openKeyed();
     }
+    if (!c)
+        throw DatabaseError(
+            QStringLiteral("La base de données ne peut pas être lue avec la clé enregistrée (clé "
+                           "perdue ou fichier endommagé). Le fichier n’a pas été modifié."));
     // A committed sale must survive a power cut: WAL with a sync at every commit. Temporary
     // tables and sorts stay in memory, where they are not written out in clear.
     c->exec(QStringLiteral("PRAGMA journal_mode = WAL"));

@@ -25,8 +25,9 @@ public:
     // On any failure the original is left as it was and the error propagates.
     static void encryptPlainFile(const QString& path, const QString& passphrase);
 
-    // Probes an existing file, encrypts it when it is plain, then opens the working connection
-    // with the key, WAL, synchronous FULL and temporary storage in memory. Throws a French
+    // Opens the working connection with the key (creating the file when absent); when it cannot
+    // read an existing file, probes it without a key and encrypts it if it is plain, then opens
+    // again. Sets WAL, synchronous FULL and temporary storage in memory. Throws a French
     // DatabaseError when the file cannot be read with the passphrase; the file is then untouched.
     static std::unique_ptr<Connection> openWorking(const QString& path, const QString& passphrase);
 };

@@ -14,12 +14,14 @@ namespace sovaliko::db {
 // A query function plus the tables it reads. Runs when created, re-runs after committed changes
 // of those tables, and exposes loading / error / value. The last good value is kept while a
 // re-run is pending or after a failed re-run (check error() first).
-template <class T> class LiveQuery : public LiveQueryBase {
+template <class T>
+class LiveQuery : public LiveQueryBase {
 public:
     using Query = std::function<T(Connection&)>;
 
     LiveQuery(AppDatabase& database, QStringList tables, Query query, QObject* parent = nullptr)
-        : LiveQueryBase(database, std::move(tables), parent), _query(std::make_shared<Query>(std::move(query))) {
+        : LiveQueryBase(database, std::move(tables), parent),
+          _query(std::make_shared<Query>(std::move(query))) {
         refresh();
     }
 

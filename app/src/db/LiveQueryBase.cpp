@@ -29,7 +29,9 @@ QString LiveQueryBase::errorMessage() const {
     }
 }
 
-void LiveQueryBase::refresh() { schedule(); }
+void LiveQueryBase::refresh() {
+    schedule();
+}
 
 void LiveQueryBase::onTablesChanged(const QSet<QString>& tables) {
     for (const QString& t : std::as_const(_tables))

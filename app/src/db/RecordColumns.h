@@ -15,7 +15,8 @@ namespace sovaliko::db {
 // The present columns of an insert-or-update record, with their values converted for SQL.
 class RecordColumns {
 public:
-    template <class T> void add(const char* column, const std::optional<T>& value) {
+    template <class T>
+    void add(const char* column, const std::optional<T>& value) {
         if (value) _items.append({QString::fromLatin1(column), toSql(*value)});
     }
     const QList<QPair<QString, SqlValue>>& items() const { return _items; }
@@ -28,11 +29,10 @@ public:
         return qint64(v.toSecsSinceEpoch());
     }
     template <class E>
-        requires std::is_enum_v<E>
-    static SqlValue toSql(E v) {
-        return qint64(v);
-    }
-    template <class T> static SqlValue toSql(const std::optional<T>& v) {
+    requires std::is_enum_v<E>
+    static SqlValue toSql(E v) { return qint64(v); }
+    template <class T>
+    static SqlValue toSql(const std::optional<T>& v) {
         if (!v) return std::monostate{};
         return toSql(*v);
     }

@@ -159,17 +159,19 @@ void validateRecord(const QString& table, const RecordColumns& columns, bool for
         if (!text) continue; // a NULL or a number is left to the database's own constraints
         const qsizetype length = text->size();
         if (length < 1 || length > col.maxLength)
-            throw ValidationError(table, col.name,
-                                  QStringLiteral("La colonne « %1 » doit contenir entre 1 et %2 caractères (%3 reçus).")
-                                      .arg(col.name)
-                                      .arg(col.maxLength)
-                                      .arg(length));
+            throw ValidationError(
+                table, col.name,
+                QStringLiteral("La colonne « %1 » doit contenir entre 1 et %2 caractères (%3 reçus).")
+                    .arg(col.name)
+                    .arg(col.maxLength)
+                    .arg(length));
     }
 }
 
 qint64 insertColumns(Connection& c, const QString& table, const RecordColumns& columns, bool orReplace) {
     // Column names come from the record types, never from input; values are bound.
-    const QString verb = orReplace ? QStringLiteral("INSERT OR REPLACE INTO ") : QStringLiteral("INSERT INTO ");
+    const QString verb =
+        orReplace ? QStringLiteral("INSERT OR REPLACE INTO ") : QStringLiteral("INSERT INTO ");
     QString sql;
     if (columns.items().isEmpty()) {
         sql = verb + table + QStringLiteral(" DEFAULT VALUES");
@@ -179,12 +181,13 @@ qint64 insertColumns(Connection& c, const QString& table, const RecordColumns& c
             names << item.first;
             marks << QStringLiteral("?");
         }
-        sql = verb + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-              marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        sql = verb + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+              QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     Statement s = c.prepare(sql);
     int i = 0;
-    for (const auto& item : columns.items()) s.bind(++i, item.second);
+    for (const auto& item : columns.items())
+        s.bind(++i, item.second);
     s.run();
     return c.lastInsertRowId();
 }
@@ -194,8 +197,8 @@ int updateColumns(Connection& c, const QString& table, qint64 id, const RecordCo
     for (const auto& item : columns.items())
         if (item.first != u"id") sets << item.first + QStringLiteral(" = ?");
     if (sets.isEmpty()) return 0;
-    Statement s = c.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                            QStringLiteral(" WHERE id = ?"));
+    Statement s = c.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                            sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"));
     int i = 0;
     for (const auto& item : columns.items())
         if (item.first != u"id") s.bind(++i, item.second);

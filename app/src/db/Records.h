@@ -17,7 +17,8 @@ namespace sovaliko::db {
 
 class Connection;
 
-template <class T> using Maybe = std::optional<T>;
+template <class T>
+using Maybe = std::optional<T>;
 
 struct CategoryRecord {
     static constexpr const char* kTable = "categories";
@@ -186,7 +187,8 @@ qint64 insertColumns(Connection& c, const QString& table, const RecordColumns& c
 int updateColumns(Connection& c, const QString& table, qint64 id, const RecordColumns& columns);
 
 // Inserts the record and returns the new row's id (its rowid).
-template <class R> qint64 insertRecord(Connection& c, const R& record) {
+template <class R>
+qint64 insertRecord(Connection& c, const R& record) {
     RecordColumns columns;
     record.collect(columns);
     validateRecord(QString::fromLatin1(R::kTable), columns, true);
@@ -194,7 +196,8 @@ template <class R> qint64 insertRecord(Connection& c, const R& record) {
 }
 
 // INSERT OR REPLACE (for keyed tables such as sync_cursors).
-template <class R> void insertOrReplaceRecord(Connection& c, const R& record) {
+template <class R>
+void insertOrReplaceRecord(Connection& c, const R& record) {
     RecordColumns columns;
     record.collect(columns);
     validateRecord(QString::fromLatin1(R::kTable), columns, true);
@@ -202,7 +205,8 @@ template <class R> void insertOrReplaceRecord(Connection& c, const R& record) {
 }
 
 // Writes the present columns of the row with this id; returns the number of rows changed.
-template <class R> int updateRecord(Connection& c, qint64 id, const R& record) {
+template <class R>
+int updateRecord(Connection& c, qint64 id, const R& record) {
     RecordColumns columns;
     record.collect(columns);
     validateRecord(QString::fromLatin1(R::kTable), columns, false);

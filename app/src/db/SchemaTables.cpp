@@ -7,7 +7,8 @@ namespace sovaliko::db {
 namespace {
 
 const QString kId = QStringLiteral("INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT");
-const QString kNow = QStringLiteral("INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))");
+const QString kNow =
+    QStringLiteral("INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))");
 
 ColumnDef col(const char* name, const QString& definition, bool required = false, int maxLength = 0) {
     return ColumnDef{QString::fromLatin1(name), definition, required, maxLength};
@@ -33,51 +34,57 @@ QList<TableDef> buildTables() {
 
     return {
         {QStringLiteral("categories"),
-         {col("id", kId), col("uuid", text), col("name", textRequired, true, 100), col("sort_order", intDefault(0)),
-          col("created_at", kNow), col("parent_id", ref("categories", false))}},
+         {col("id", kId), col("uuid", text), col("name", textRequired, true, 100),
+          col("sort_order", intDefault(0)), col("created_at", kNow),
+          col("parent_id", ref("categories", false))}},
         {QStringLiteral("products"),
          {col("id", kId), col("uuid", text), col("name", textRequired, true, 200),
           col("price_in_fcfa", intRequired, true), col("category_id", ref("categories", true), true),
           col("stock_quantity", intDefault(0)), boolean("is_available", 1), col("min_stock", intDefault(5)),
-          col("description", textEmpty), col("created_at", kNow), col("purchase_price_in_fcfa", intDefault(0)),
-          col("kit_size", intNullable), col("kit_price_in_fcfa", intNullable)}},
+          col("description", textEmpty), col("created_at", kNow),
+          col("purchase_price_in_fcfa", intDefault(0)), col("kit_size", intNullable),
+          col("kit_price_in_fcfa", intNullable)}},
         {QStringLiteral("orders"),
          {col("id", kId), col("uuid", text), col("table_label", textRequired, true, 50),
-          col("status", intRequired, true), col("total_in_fcfa", intDefault(0)), col("client_name", textEmpty),
-          col("client_phone", textEmpty), col("created_at", kNow), col("updated_at", kNow),
-          col("created_by", text), col("created_by_name", text)}},
+          col("status", intRequired, true), col("total_in_fcfa", intDefault(0)),
+          col("client_name", textEmpty), col("client_phone", textEmpty), col("created_at", kNow),
+          col("updated_at", kNow), col("created_by", text), col("created_by_name", text)}},
         {QStringLiteral("order_items"),
          {col("id", kId), col("uuid", text), col("order_id", ref("orders", true), true),
           col("product_id", ref("products", true), true), col("quantity", intDefault(1)),
-          col("unit_price_in_fcfa", intRequired, true), col("note", textEmpty), col("unit_cost_in_fcfa", intNullable),
-          col("pack_size", intDefault(1))}},
+          col("unit_price_in_fcfa", intRequired, true), col("note", textEmpty),
+          col("unit_cost_in_fcfa", intNullable), col("pack_size", intDefault(1))}},
         {QStringLiteral("payments"),
          {col("id", kId), col("uuid", text), col("order_id", ref("orders", true), true),
-          col("amount_in_fcfa", intRequired, true), col("method", intRequired, true), col("reference", textEmpty),
-          col("paid_at", kNow), col("created_by", text), col("created_by_name", text)}},
+          col("amount_in_fcfa", intRequired, true), col("method", intRequired, true),
+          col("reference", textEmpty), col("paid_at", kNow), col("created_by", text),
+          col("created_by_name", text)}},
         {QStringLiteral("restaurant_tables"),
-         {col("id", kId), col("uuid", text), col("label", textRequired, true, 50), col("capacity", intDefault(0)),
-          boolean("is_occupied", 0), col("sort_order", intDefault(0)), col("created_at", kNow)}},
+         {col("id", kId), col("uuid", text), col("label", textRequired, true, 50),
+          col("capacity", intDefault(0)), boolean("is_occupied", 0), col("sort_order", intDefault(0)),
+          col("created_at", kNow)}},
         {QStringLiteral("stock_movements"),
          {col("id", kId), col("uuid", text), col("product_id", ref("products", true), true),
-          col("type", intRequired, true), col("quantity", intRequired, true), col("stock_before", intRequired, true),
-          col("stock_after", intRequired, true), col("created_at", kNow), col("unit_cost_in_fcfa", intNullable)}},
+          col("type", intRequired, true), col("quantity", intRequired, true),
+          col("stock_before", intRequired, true), col("stock_after", intRequired, true),
+          col("created_at", kNow), col("unit_cost_in_fcfa", intNullable)}},
         {QStringLiteral("expenses"),
          {col("id", kId), col("uuid", text), col("label", textRequired, true, 200),
           col("amount_in_fcfa", intRequired, true), col("category", intRequired, true),
-          col("method", intRequired, true), col("note", textEmpty), col("spent_at", kNow), col("created_by", text),
-          col("created_by_name", text)}},
+          col("method", intRequired, true), col("note", textEmpty), col("spent_at", kNow),
+          col("created_by", text), col("created_by_name", text)}},
         {QStringLiteral("audit_logs"),
-         {col("id", kId), col("uuid", text), col("action", textRequired, true), col("summary", textRequired, true),
-          col("table_label", textEmpty), col("amount_in_fcfa", intNullable), col("created_by", text),
-          col("created_by_name", text), col("created_at", kNow)}},
+         {col("id", kId), col("uuid", text), col("action", textRequired, true),
+          col("summary", textRequired, true), col("table_label", textEmpty),
+          col("amount_in_fcfa", intNullable), col("created_by", text), col("created_by_name", text),
+          col("created_at", kNow)}},
         {QStringLiteral("app_users"),
          {col("id", kId), col("name", textRequired, true, 60), col("role", intRequired, true),
           col("pin_hash", textRequired, true), col("pin_salt", textRequired, true), boolean("is_active", 1),
           col("created_at", kNow), col("remote_id", text), col("login", text)}},
         {QStringLiteral("sync_outbox"),
-         {col("id", kId), col("tbl", textRequired, true), col("row_id", intRequired, true), col("row_uuid", text),
-          col("op", textRequired, true)}},
+         {col("id", kId), col("tbl", textRequired, true), col("row_id", intRequired, true),
+          col("row_uuid", text), col("op", textRequired, true)}},
         {QStringLiteral("sync_cursors"),
          {col("tbl", QStringLiteral("TEXT NOT NULL PRIMARY KEY"), true), col("at", intRequired, true)}},
     };
@@ -106,7 +113,8 @@ QString SchemaTables::createSql(const TableDef& table, const QSet<QString>& omit
     QStringList parts;
     for (const ColumnDef& c : table.columns)
         if (!omitted.contains(c.name)) parts << c.name + QLatin1Char(' ') + c.definition;
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(table.name, parts.join(QStringLiteral(", ")));
 }
 
 QString SchemaTables::addColumnSql(const QString& table, const QString& column) {

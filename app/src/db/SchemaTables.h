@@ -9,9 +9,9 @@ namespace sovaliko::db {
 // One column of the declared schema: its SQL definition and the checks made on insert records.
 struct ColumnDef {
     QString name;
-    QString definition;  // type and constraints, as in CREATE TABLE and ALTER TABLE ADD COLUMN
-    bool required;       // an insert record must supply it (no default, not nullable)
-    int maxLength;       // > 0: a text of length 1..maxLength
+    QString definition; // type and constraints, as in CREATE TABLE and ALTER TABLE ADD COLUMN
+    bool required;      // an insert record must supply it (no default, not nullable)
+    int maxLength;      // > 0: a text of length 1..maxLength
 };
 
 struct TableDef {

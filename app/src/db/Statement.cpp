@@ -40,7 +40,8 @@ Statement& Statement::bind(int index, double value) {
 
 Statement& Statement::bind(int index, const QString& value) {
     const QByteArray utf8 = value.toUtf8();
-    checkBind(_connection, sqlite3_bind_text(_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    checkBind(_connection,
+              sqlite3_bind_text(_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
@@ -63,14 +64,21 @@ Statement& Statement::bind(int index, const SqlValue& value) {
 }
 
 bool Statement::step() {
+    sqlite3* db = _connection->handle();
     if (!_started) {
         _started = true;
-        // A truncating DELETE is invisible to the update hook: announce it before it runs.
-        for (const QString& t : std::as_const(_deletedTables)) _connection->markChanged(t);
+        _changesBefore = sqlite3_total_changes(db);
     }
     const int rc = sqlite3_step(_stmt);
     if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) {
+        // A truncating DELETE is invisible to the update hook: announce what this statement
+        // deletes from, when it did delete something.
+        if (!_deletedTables.isEmpty() && sqlite3_total_changes(db) != _changesBefore)
+            for (const QString& t : std::as_const(_deletedTables))
+                _connection->markWritten(t);
+        return false;
+    }
     sqlite3_reset(_stmt);
     _started = false;
     _connection->throwError(rc, _sql);
@@ -88,15 +96,25 @@ void Statement::reset() {
     _started = false;
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(_stmt); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(_stmt);
+}
 
-QString Statement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(_stmt, column)); }
+QString Statement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(_stmt, column));
+}
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(_stmt, column) == SQLITE_NULL;
+}
 
-qint64 Statement::int64(int column) const { return sqlite3_column_int64(_stmt, column); }
+qint64 Statement::int64(int column) const {
+    return sqlite3_column_int64(_stmt, column);
+}
 
-double Statement::real(int column) const { return sqlite3_column_double(_stmt, column); }
+double Statement::real(int column) const {
+    return sqlite3_column_double(_stmt, column);
+}
 
 QString Statement::text(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, column));
@@ -104,7 +122,9 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(_stmt, column));
 }
 
-QDateTime Statement::dateTime(int column) const { return QDateTime::fromSecsSinceEpoch(int64(column)); }
+QDateTime Statement::dateTime(int column) const {
+    return QDateTime::fromSecsSinceEpoch(int64(column));
+}
 
 std::optional<qint64> Statement::optInt64(int column) const {
     if (isNull(column)) return std::nullopt;
@@ -123,10 +143,14 @@ std::optional<QDateTime> Statement::optDateTime(int column) const {
 
 SqlValue Statement::value(int column) const {
     switch (sqlite3_column_type(_stmt, column)) {
-    case SQLITE_INTEGER: return int64(column);
-    case SQLITE_FLOAT: return real(column);
-    case SQLITE_NULL: return std::monostate{};
-    default: return text(column);
+    case SQLITE_INTEGER:
+        return int64(column);
+    case SQLITE_FLOAT:
+        return real(column);
+    case SQLITE_NULL:
+        return std::monostate{};
+    default:
+        return text(column);
     }
 }
 

@@ -37,16 +37,17 @@ public:
     Statement& bind(int index, const QDateTime& value);
     Statement& bind(int index, const SqlValue& value);
     template <class E>
-        requires std::is_enum_v<E>
-    Statement& bind(int index, E value) {
+    requires std::is_enum_v<E> Statement& bind(int index, E value) {
         return bind(index, static_cast<qint64>(value));
     }
-    template <class T> Statement& bind(int index, const std::optional<T>& value) {
+    template <class T>
+    Statement& bind(int index, const std::optional<T>& value) {
         if (!value) return bindNull(index);
         return bind(index, *value);
     }
     // Binds every argument in order, starting at parameter 1.
-    template <class... A> Statement& bindAll(const A&... args) {
+    template <class... A>
+    Statement& bindAll(const A&... args) {
         int i = 0;
         (bind(++i, args), ...);
         return *this;
@@ -79,6 +80,7 @@ private:
     QString _sql;
     QSet<QString> _deletedTables; // tables this statement deletes from (seen when it was compiled)
     bool _started = false;
+    int _changesBefore = 0;
 };
 
 } // namespace sovaliko::db

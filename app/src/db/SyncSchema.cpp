@@ -23,10 +23,14 @@ QStringList syncWatchedColumns(const QString& table) {
     // Stock quantities and occupancy are derived on every device (from movements and open
     // orders), and the uuid is written by the sync engine itself: none of them is journalled.
     if (table == u"products")
-        return {QStringLiteral("name"),        QStringLiteral("price_in_fcfa"),
-                QStringLiteral("category_id"), QStringLiteral("is_available"),
-                QStringLiteral("min_stock"),   QStringLiteral("description"),
-                QStringLiteral("purchase_price_in_fcfa"), QStringLiteral("kit_size"),
+        return {QStringLiteral("name"),
+                QStringLiteral("price_in_fcfa"),
+                QStringLiteral("category_id"),
+                QStringLiteral("is_available"),
+                QStringLiteral("min_stock"),
+                QStringLiteral("description"),
+                QStringLiteral("purchase_price_in_fcfa"),
+                QStringLiteral("kit_size"),
                 QStringLiteral("kit_price_in_fcfa")};
     if (table == u"restaurant_tables")
         return {QStringLiteral("label"), QStringLiteral("capacity"), QStringLiteral("sort_order")};
@@ -38,22 +42,26 @@ QStringList syncTriggerStatements(const QString& table, const QStringList& watch
     const QString body = QStringLiteral("INSERT INTO sync_outbox (tbl, row_id, row_uuid, op) VALUES ('");
     const QString upsert = body + table + QStringLiteral("', NEW.id, NEW.uuid, 'upsert');");
     const QString remove = body + table + QStringLiteral("', OLD.id, OLD.uuid, 'delete');");
-    const QString updateOf =
-        watchedColumns.isEmpty() ? QString() : QStringLiteral(" OF ") + watchedColumns.join(QStringLiteral(", "));
+    const QString updateOf = watchedColumns.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" OF ") + watchedColumns.join(QStringLiteral(", "));
     return {
         QStringLiteral("DROP TRIGGER IF EXISTS sync_%1_ins").arg(table),
         QStringLiteral("DROP TRIGGER IF EXISTS sync_%1_upd").arg(table),
         QStringLiteral("DROP TRIGGER IF EXISTS sync_%1_del").arg(table),
-        QStringLiteral("CREATE TRIGGER sync_%1_ins AFTER INSERT ON %1 %2 BEGIN %3 END").arg(table, when, upsert),
+        QStringLiteral("CREATE TRIGGER sync_%1_ins AFTER INSERT ON %1 %2 BEGIN %3 END")
+            .arg(table, when, upsert),
         QStringLiteral("CREATE TRIGGER sync_%1_upd AFTER UPDATE%2 ON %1 %3 BEGIN %4 END")
             .arg(table, updateOf, when, upsert),
-        QStringLiteral("CREATE TRIGGER sync_%1_del AFTER DELETE ON %1 %2 BEGIN %3 END").arg(table, when, remove),
+        QStringLiteral("CREATE TRIGGER sync_%1_del AFTER DELETE ON %1 %2 BEGIN %3 END")
+            .arg(table, when, remove),
     };
 }
 
 void createSyncFlags(Connection& c) {
-    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sync_flags (id INTEGER PRIMARY KEY, applying INTEGER NOT NULL "
-                          "DEFAULT 0)"));
+    c.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS sync_flags (id INTEGER PRIMARY KEY, applying INTEGER NOT NULL "
+        "DEFAULT 0)"));
     c.exec(QStringLiteral("INSERT OR IGNORE INTO sync_flags (id, applying) VALUES (1, 0)"));
 }
 
@@ -64,13 +72,15 @@ void createSyncIndexes(Connection& c) {
 
 void createSyncTriggers(Connection& c) {
     for (const auto& [table, cloud] : syncedTables())
-        for (const QString& sql : syncTriggerStatements(table, syncWatchedColumns(table))) c.exec(sql);
+        for (const QString& sql : syncTriggerStatements(table, syncWatchedColumns(table)))
+            c.exec(sql);
 }
 
 void enqueueAllExisting(Connection& c) {
     for (const auto& [table, cloud] : syncedTables())
-        c.exec(QStringLiteral("INSERT INTO sync_outbox (tbl, row_id, row_uuid, op) SELECT '%1', id, uuid, 'upsert' "
-                              "FROM %1")
+        c.exec(QStringLiteral(
+                   "INSERT INTO sync_outbox (tbl, row_id, row_uuid, op) SELECT '%1', id, uuid, 'upsert' "
+                   "FROM %1")
                    .arg(table));
 }
 
