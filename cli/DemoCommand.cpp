@@ -2,7 +2,7 @@
 #include "CliCommand.h"
 
 #include "db/AppDatabase.h"
-#include "stores/BlockingWait.h"
+#include "db/BlockingWait.h"
 #include "stores/DemoGenerator.h"
 
 #include <QTextStream>
@@ -40,7 +40,7 @@ int runDemo(CliContext& ctx) {
     QTextStream out(stdout);
     out << "Base : " << database->path() << "\n";
     out.flush();
-    const stores::DemoSummary summary = stores::blockingWait(
+    const stores::DemoSummary summary = db::blockingWait(
         database->run([options](db::Connection& c) { return stores::DemoGenerator(c, options).run(); }));
     out << "Jours : " << options.days << " · ventes : " << summary.orders << " · lignes : " << summary.lines
         << " · paiements : " << summary.payments << " · produits : " << summary.products

@@ -11,7 +11,7 @@
 #include "reports/ReceiptPdf.h"
 #include "reports/ReceiptText.h"
 #include "state/ShopSettingsStore.h"
-#include "stores/BlockingWait.h"
+#include "db/BlockingWait.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -65,7 +65,7 @@ qint64 parseOrderId(const Options& o) {
 // Runs fn on the database worker and waits for it (rethrowing its failure).
 template <class F>
 db::AppDatabase::ResultOf<F> onDatabase(CliContext& ctx, F fn) {
-    return stores::blockingWait(db::AppDatabase::shared(*ctx.platform)->run(std::move(fn)));
+    return db::blockingWait(db::AppDatabase::shared(*ctx.platform)->run(std::move(fn)));
 }
 
 state::ShopSettings shopSettings(CliContext& ctx) {

@@ -1,7 +1,7 @@
 #include "support/Fakes.h"
 
 #include "state/ReportProviders.h"
-#include "stores/BlockingWait.h"
+#include "db/BlockingWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,7 @@ struct Fixture {
         QDir(fake.directories->supportDir()).filePath(QStringLiteral("r.sqlite")), fake.secureStorage}};
     template <class F>
     auto sync(F fn) {
-        return stores::blockingWait(db.run(std::move(fn)));
+        return db::blockingWait(db.run(std::move(fn)));
     }
     void settle() {
         for (int i = 0; i < 4; ++i) {
@@ -57,6 +57,6 @@ TEST(ReportProviders, ProfitFollowsCommittedSalesAndIsSharedPerRange) {
     ASSERT_TRUE(stock->hasValue());
     EXPECT_EQ(stock->value()->saleValue(), 7500);
 
-    const auto daily = stores::blockingWait(providers.dailyReportProvider(QDate(2025, 3, 3)));
+    const auto daily = db::blockingWait(providers.dailyReportProvider(QDate(2025, 3, 3)));
     EXPECT_EQ(daily.revenue(), 1500);
 }

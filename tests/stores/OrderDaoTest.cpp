@@ -12,7 +12,8 @@ namespace {
 
 // "1×6@2700 2×1@500": quantity × pack size @ price of each line, packs first.
 QString shape(QList<db::OrderItem> lines) {
-    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.packSize > b.packSize; });
+    std::sort(lines.begin(), lines.end(),
+              [](const auto& a, const auto& b) { return a.packSize > b.packSize; });
     QStringList parts;
     for (const auto& l : lines)
         parts << QStringLiteral("%1×%2@%3").arg(l.quantity).arg(l.packSize).arg(l.unitPriceInFcfa);
@@ -28,8 +29,8 @@ TEST_F(OrderDaoTest, KitArithmeticReexpressesUnitsAsPacksAndSingles) {
     auto add = [](qint64 units) -> Step { return [units](OrderDaoTest& t, qint64 p) { t.sell(p, units); }; };
     auto reprice = [](qint64 price, std::optional<qint64> kitSize, std::optional<qint64> kitPrice) -> Step {
         return [=](OrderDaoTest& t, qint64 p) {
-            await(t.products.updateDetails(p, stores::ProductDetails{QStringLiteral("Bière"), price, 0, 5, kitSize,
-                                                                     kitPrice}));
+            await(t.products.updateDetails(
+                p, stores::ProductDetails{QStringLiteral("Bière"), price, 0, 5, kitSize, kitPrice}));
         };
     };
     const struct {
@@ -58,13 +59,17 @@ TEST_F(OrderDaoTest, KitArithmeticReexpressesUnitsAsPacksAndSingles) {
         SCOPED_TRACE(c.name);
         const qint64 p = addProduct(QStringLiteral("Bière"), 500, 100, c.kitSize,
                                     c.kitSize ? std::optional<qint64>(2700) : std::nullopt);
-        for (const Step& step : c.steps) step(*this, p);
-        const qint64 orderId = sync([](db::Connection& conn) { return *conn.queryInt(QStringLiteral("SELECT max(id) FROM orders")); });
+        for (const Step& step : c.steps)
+            step(*this, p);
+        const qint64 orderId = sync([](db::Connection& conn) {
+            return *conn.queryInt(QStringLiteral("SELECT max(id) FROM orders"));
+        });
         EXPECT_EQ(shape(lines(orderId)), QString::fromUtf8(c.lines));
         EXPECT_EQ(order(orderId).totalInFcfa, c.total);
         // Whatever the lines, stock counts units: every unit sold left it once.
         qint64 sold = 0;
-        for (const auto& l : lines(orderId)) sold += l.units();
+        for (const auto& l : lines(orderId))
+            sold += l.units();
         EXPECT_EQ(product(p).stockQuantity, 100 - sold);
         // Close the order so that the next case opens its own.
         await(orders.closeOrderAsCredit(orderId, QStringLiteral("x"), QString()));
@@ -78,25 +83,28 @@ TEST_F(OrderDaoTest, UnitCostIsTheWeightedAverageOfTheLinesRoundedHalfAwayFromZe
     const qint64 orderId = sell(p, 1);
     sync([=](db::Connection& c) {
         c.execute(QStringLiteral("DELETE FROM order_items WHERE order_id = ?"), orderId);
-        for (auto [q, size, price, cost] : {std::tuple<qint64, qint64, qint64, qint64>{2, 1, 500, 300},
-                                            {1, 6, 2700, 1920}})
-            c.execute(QStringLiteral("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, "
-                                     "unit_cost_in_fcfa, pack_size) VALUES (?, ?, ?, ?, ?, ?)"),
-                      orderId, p, q, price, cost, size);
+        for (auto [q, size, price, cost] :
+             {std::tuple<qint64, qint64, qint64, qint64>{2, 1, 500, 300}, {1, 6, 2700, 1920}})
+            c.execute(
+                QStringLiteral("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, "
+                               "unit_cost_in_fcfa, pack_size) VALUES (?, ?, ?, ?, ?, ?)"),
+                orderId, p, q, price, cost, size);
     });
     sell(p, 1); // 9 units: (600 + 1 920) ÷ 8 = 315 a unit
     QList<db::OrderItem> l = lines(orderId);
     ASSERT_EQ(shape(l), QStringLiteral("1×6@2700 3×1@500"));
-    for (const auto& line : l) EXPECT_EQ(line.unitCostInFcfa, line.packSize == 1 ? 315 : 6 * 315);
+    for (const auto& line : l)
+        EXPECT_EQ(line.unitCostInFcfa, line.packSize == 1 ? 315 : 6 * 315);
 
     // 300.5 rounds to 301; the surplus unit line is deleted.
     const qint64 q = addProduct(QStringLiteral("Jus"), 500, 50);
     const qint64 other = sell(q, 1, QStringLiteral("Table 2"));
     sync([=](db::Connection& c) {
         c.execute(QStringLiteral("UPDATE order_items SET unit_cost_in_fcfa = 301 WHERE order_id = ?"), other);
-        c.execute(QStringLiteral("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, "
-                                 "unit_cost_in_fcfa, pack_size) VALUES (?, ?, 1, 500, 300, 1)"),
-                  other, q);
+        c.execute(
+            QStringLiteral("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, "
+                           "unit_cost_in_fcfa, pack_size) VALUES (?, ?, 1, 500, 300, 1)"),
+            other, q);
     });
     sell(q, 1, QStringLiteral("Table 2"));
     l = lines(other);
@@ -117,17 +125,22 @@ TEST_F(OrderDaoTest, NotEnoughStockUndoesTheWholeCallWithTheExactText) {
     for (const auto& c : cases) {
         const qint64 water = addProduct(QStringLiteral("Eau"), 300, 10);
         const qint64 coca = addProduct(QStringLiteral("Coca"), 500, c.stock);
-        const qint64 ordersBefore = sync([](db::Connection& conn) { return *conn.queryInt(QStringLiteral("SELECT count(*) FROM orders")); });
+        const qint64 ordersBefore = sync([](db::Connection& conn) {
+            return *conn.queryInt(QStringLiteral("SELECT count(*) FROM orders"));
+        });
         try {
-            await(orders.createOrder({LineRequest{QString(), water, 3, 300}, LineRequest{QString(), coca, c.stock + 1, 500}},
-                                     QStringLiteral("Table 9")));
+            await(orders.createOrder(
+                {LineRequest{QString(), water, 3, 300}, LineRequest{QString(), coca, c.stock + 1, 500}},
+                QStringLiteral("Table 9")));
             FAIL() << "no exception";
         } catch (const stores::InsufficientStockException& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.text));
             EXPECT_EQ(e.available(), c.stock);
         }
         EXPECT_EQ(product(water).stockQuantity, 10); // the earlier request is undone too
-        EXPECT_EQ(sync([](db::Connection& conn) { return *conn.queryInt(QStringLiteral("SELECT count(*) FROM orders")); }),
+        EXPECT_EQ(sync([](db::Connection& conn) {
+                      return *conn.queryInt(QStringLiteral("SELECT count(*) FROM orders"));
+                  }),
                   ordersBefore); // and the order it opened
     }
     // Exactly the stock is accepted and leaves 0.
@@ -144,7 +157,8 @@ TEST_F(OrderDaoTest, OpenOrderOfALabelIsReusedOtherwiseANewOneIsStamped) {
     db.currentActor().set(QStringLiteral("r-2"), QStringLiteral("Awa"));
     EXPECT_EQ(sell(p, 1), first);
     EXPECT_EQ(order(first).createdByName, QStringLiteral("Moussa")); // the creator does not change
-    for (db::OrderStatus closed : {db::OrderStatus::paid, db::OrderStatus::credit, db::OrderStatus::cancelled}) {
+    for (db::OrderStatus closed :
+         {db::OrderStatus::paid, db::OrderStatus::credit, db::OrderStatus::cancelled}) {
         sync([&](db::Connection& c) {
             c.execute(QStringLiteral("UPDATE orders SET status = ? WHERE table_label = 'Table 1'"), closed);
         });
@@ -183,7 +197,9 @@ TEST_F(OrderDaoTest, RemoveUnitsGivesStockBackAuditsAndCancelsAnEmptiedOpenOrder
     // On a paid or credit order the status stays.
     for (db::OrderStatus s : {db::OrderStatus::paid, db::OrderStatus::credit}) {
         const qint64 o = sell(p, 2, QStringLiteral("Table 2"));
-        sync([&](db::Connection& c) { c.execute(QStringLiteral("UPDATE orders SET status = ? WHERE id = ?"), s, o); });
+        sync([&](db::Connection& c) {
+            c.execute(QStringLiteral("UPDATE orders SET status = ? WHERE id = ?"), s, o);
+        });
         EXPECT_TRUE(await(orders.removeUnits(o, p, 2)));
         EXPECT_EQ(order(o).status, s);
     }
@@ -192,8 +208,9 @@ TEST_F(OrderDaoTest, RemoveUnitsGivesStockBackAuditsAndCancelsAnEmptiedOpenOrder
 TEST_F(OrderDaoTest, CancelOrderReturnsEveryUnitAndAudits) {
     const qint64 beer = addProduct(QStringLiteral("Bière"), 500, 20, 6, 2700);
     const qint64 coca = addProduct(QStringLiteral("Coca"), 500, 10);
-    const qint64 id = await(orders.createOrder(
-        {LineRequest{QString(), beer, 8, 500}, LineRequest{QString(), coca, 2, 500}}, QStringLiteral("Table 4")));
+    const qint64 id =
+        await(orders.createOrder({LineRequest{QString(), beer, 8, 500}, LineRequest{QString(), coca, 2, 500}},
+                                 QStringLiteral("Table 4")));
     await(orders.cancelOrder(id));
     EXPECT_TRUE(lines(id).isEmpty());
     EXPECT_EQ(order(id).status, db::OrderStatus::cancelled);
@@ -242,10 +259,12 @@ TEST_F(OrderDaoTest, TablesUnitsAndTopSellers) {
 
     EXPECT_TRUE(await(orders.hasUnpaidOrdersForTable(QStringLiteral("Table 1"))));
     EXPECT_FALSE(await(orders.hasUnpaidOrdersForTable(QStringLiteral("Table 3")))); // credit is not open
-    EXPECT_EQ(await(orders.activeUnitsForTable(QStringLiteral("Table 1"))), (QMap<qint64, qint64>{{beer, 12}, {coca, 3}}));
+    EXPECT_EQ(await(orders.activeUnitsForTable(QStringLiteral("Table 1"))),
+              (QMap<qint64, qint64>{{beer, 12}, {coca, 3}}));
 
     auto top = orders.watchTopSellingToday();
-    EXPECT_EQ(current(top), (QList<stores::TopSellingItem>{{QStringLiteral("Bière"), 12}, {QStringLiteral("Coca"), 5}}));
+    EXPECT_EQ(current(top),
+              (QList<stores::TopSellingItem>{{QStringLiteral("Bière"), 12}, {QStringLiteral("Coca"), 5}}));
 }
 
 TEST_F(OrderDaoTest, TodayIsFixedAtLocalMidnightWhenTheQueryIsCreated) {

@@ -4,10 +4,10 @@
 
 #include "core/ManualClock.h"
 #include "db/AppDatabase.h"
+#include "db/BlockingWait.h"
 #include "db/Connection.h"
 #include "db/Records.h"
 #include "db/ValidationError.h"
-#include "stores/BlockingWait.h"
 #include "stores/CategoryDao.h"
 #include "stores/ExpenseDao.h"
 #include "stores/OrderDao.h"
@@ -18,8 +18,8 @@
 #include "stores/UserDao.h"
 #include "support/Fakes.h"
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QEventLoop>
 
@@ -28,21 +28,31 @@
 namespace sovaliko::testing {
 
 // Writes the expected texts with '_' for U+00A0 so that the tables stay readable.
-inline QString nbsp(const char* s) { return QString::fromUtf8(s).replace(QLatin1Char('_'), QChar(0x00A0)); }
+inline QString nbsp(const char* s) {
+    return QString::fromUtf8(s).replace(QLatin1Char('_'), QChar(0x00A0));
+}
 
-template <class T> T await(QCoro::Task<T>&& task) { return stores::blockingWait(std::move(task)); }
-inline void await(QCoro::Task<void>&& task) { stores::blockingWait(std::move(task)); }
+template <class T>
+T await(QCoro::Task<T>&& task) {
+    return db::blockingWait(std::move(task));
+}
+inline void await(QCoro::Task<void>&& task) {
+    db::blockingWait(std::move(task));
+}
 
 class StoreFixture : public ::testing::Test {
 public:
     StoreFixture()
         : clock(QDateTime(QDate(2026, 3, 14), QTime(12, 0))),
-          db(db::AppDatabase::Options{QDir(fake.directories->supportDir()).filePath(QStringLiteral("t.sqlite")),
-                                      fake.secureStorage}),
-          orders(db, clock), payments(db, clock), tables(db, clock), products(db, clock), categories(db, clock),
-          movements(db, clock), expenses(db, clock), users(db, clock) {}
+          db(db::AppDatabase::Options{
+              QDir(fake.directories->supportDir()).filePath(QStringLiteral("t.sqlite")), fake.secureStorage}),
+          orders(db, clock), payments(db, clock), tables(db, clock), products(db, clock),
+          categories(db, clock), movements(db, clock), expenses(db, clock), users(db, clock) {}
 
-    template <class F> auto sync(F fn) { return await(db.run(std::move(fn))); }
+    template <class F>
+    auto sync(F fn) {
+        return await(db.run(std::move(fn)));
+    }
 
     // Lets watched queries catch up: the worker runs jobs in order and their results come back as
     // queued calls, so a few empty round trips with the events processed in between deliver every
@@ -53,7 +63,8 @@ public:
             QCoreApplication::processEvents();
         }
     }
-    template <class T> const T& current(const std::unique_ptr<db::LiveQuery<T>>& query) {
+    template <class T>
+    const T& current(const std::unique_ptr<db::LiveQuery<T>>& query) {
         settle();
         EXPECT_TRUE(query->hasValue()) << query->errorMessage().toStdString();
         static const T empty{};
@@ -61,11 +72,13 @@ public:
     }
 
     qint64 categoryId() {
-        return sync([](db::Connection& c) { return *c.queryInt(QStringLiteral("SELECT min(id) FROM categories")); });
+        return sync(
+            [](db::Connection& c) { return *c.queryInt(QStringLiteral("SELECT min(id) FROM categories")); });
     }
 
     // A product sold by the unit, with a pack when kitSize is given.
-    qint64 addProduct(const QString& name, qint64 price, qint64 stock, std::optional<qint64> kitSize = std::nullopt,
+    qint64 addProduct(const QString& name, qint64 price, qint64 stock,
+                      std::optional<qint64> kitSize = std::nullopt,
                       std::optional<qint64> kitPrice = std::nullopt, qint64 purchasePrice = 0) {
         db::ProductRecord r;
         r.name = name;
@@ -83,7 +96,8 @@ public:
     }
     QList<db::OrderItem> lines(qint64 orderId) {
         QList<db::OrderItem> out;
-        for (const auto& i : await(orders.getOrderWithItems(orderId)).items) out << i.item;
+        for (const auto& i : await(orders.getOrderWithItems(orderId)).items)
+            out << i.item;
         return out;
     }
     QList<db::AuditLog> audit() {

@@ -84,8 +84,7 @@ QCoro::Task<qint64> CategoryDao::childCount(qint64 categoryId) {
 
 QCoro::Task<qint64> CategoryDao::insertCategory(db::CategoryRecord category) {
     const WriteStamp s = stamp();
-    return database().run(
-        [s, category](Connection& c) { return insertCategory(c, s, category); });
+    return database().run([s, category](Connection& c) { return insertCategory(c, s, category); });
 }
 
 // The read of the last position and the insert run in one job of the worker, so no other write

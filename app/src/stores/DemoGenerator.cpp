@@ -33,10 +33,10 @@ struct MenuEntry {
     const char* name;
     qint64 price;
     qint64 cost;
-    qint64 kitSize;  // 0: no kit
+    qint64 kitSize; // 0: no kit
     qint64 kitPrice;
     bool drink;
-    int weight;      // how often it is ordered
+    int weight; // how often it is ordered
 };
 
 // A maquis menu: drinks by the unit or by the pack, grills and their sides.
@@ -83,9 +83,9 @@ const MenuEntry kMenu[] = {
 
 const char* const kVariants[] = {"grand format", "petit format", "fraîche", "maison", "spéciale", "du chef"};
 
-const char* const kClients[] = {"Moussa Traoré",  "Fatou Diallo",    "Jean-Baptiste Kouamé", "Aminata Ouattara",
-                                "Serge Yao",      "Mariam Koné",     "Ibrahim Sanogo",       "Adjoua N’Guessan",
-                                "Rodrigue Gnagne", "Salimata Bamba"};
+const char* const kClients[] = {
+    "Moussa Traoré", "Fatou Diallo",   "Jean-Baptiste Kouamé", "Aminata Ouattara", "Serge Yao",
+    "Mariam Koné",   "Ibrahim Sanogo", "Adjoua N’Guessan",     "Rodrigue Gnagne",  "Salimata Bamba"};
 
 const QTime kOpening(10, 0);
 constexpr int kServiceMinutes = 13 * 60 + 30; // 10h00 to 23h30
@@ -99,14 +99,18 @@ DemoGenerator::DemoGenerator(Connection& connection, DemoOptions options)
     _options.ordersPerDay = std::max(0, _options.ordersPerDay);
 }
 
-quint64 DemoGenerator::_next() { return _random(); }
+quint64 DemoGenerator::_next() {
+    return _random();
+}
 
 qint64 DemoGenerator::_range(qint64 low, qint64 high) {
     if (high <= low) return low;
     return low + qint64(_next() % quint64(high - low + 1));
 }
 
-bool DemoGenerator::_chance(int percent) { return _range(0, 99) < percent; }
+bool DemoGenerator::_chance(int percent) {
+    return _range(0, 99) < percent;
+}
 
 const DemoGenerator::Item& DemoGenerator::_pickItem() {
     qint64 r = _range(0, _totalWeight - 1);
@@ -131,7 +135,8 @@ DemoSummary DemoGenerator::run(const std::function<void(int)>& progress) {
     QElapsedTimer timer;
     timer.start();
     auto count = [this](const char* table) {
-        return _c.queryInt(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))).value_or(0);
+        return _c.queryInt(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table)))
+            .value_or(0);
     };
     const qint64 orders = count("orders"), lines = count("order_items"), payments = count("payments"),
                  products = count("products"), expenses = count("expenses");
@@ -162,7 +167,8 @@ DemoSummary DemoGenerator::run(const std::function<void(int)>& progress) {
 
 void DemoGenerator::_setUp() {
     db::DatabaseSchema::seedDefaultsIfEmpty(_c);
-    for (const db::RestaurantTable& t : TableDao::all(_c)) _tables << t.label;
+    for (const db::RestaurantTable& t : TableDao::all(_c))
+        _tables << t.label;
     _pickStaff();
 }
 
@@ -173,23 +179,27 @@ void DemoGenerator::_pickStaff() {
         if (u.isActive) _staff << db::CurrentActor::Stamp{u.remoteId, u.name};
     if (!_staff.isEmpty()) return;
     const QUuid space = QUuid::fromString(QStringLiteral("{6f1c2a5e-3d4b-4c7a-9e21-5b8d0f7a1c33}"));
-    _staff << db::CurrentActor::Stamp{QUuid::createUuidV5(space, QStringLiteral("demo-1")).toString(QUuid::WithoutBraces),
-                                      QStringLiteral("Awa Koné")};
-    _staff << db::CurrentActor::Stamp{QUuid::createUuidV5(space, QStringLiteral("demo-2")).toString(QUuid::WithoutBraces),
-                                      QStringLiteral("Yao Kouassi")};
+    _staff << db::CurrentActor::Stamp{
+        QUuid::createUuidV5(space, QStringLiteral("demo-1")).toString(QUuid::WithoutBraces),
+        QStringLiteral("Awa Koné")};
+    _staff << db::CurrentActor::Stamp{
+        QUuid::createUuidV5(space, QStringLiteral("demo-2")).toString(QUuid::WithoutBraces),
+        QStringLiteral("Yao Kouassi")};
 }
 
 void DemoGenerator::_createMenu(const QDate& firstDay) {
     QHash<QString, qint64> categories;
-    for (const db::Category& cat : CategoryDao::all(_c)) categories.insert(cat.name, cat.id);
+    for (const db::Category& cat : CategoryDao::all(_c))
+        categories.insert(cat.name, cat.id);
     const CategoryDao::Categories top = CategoryDao::topLevel(_c);
-    const qint64 fallback = top.isEmpty() ? CategoryDao::insertCategory(_c, _stamp(QDateTime(firstDay, QTime(8, 0))),
-                                                                        [] {
-                                                                            db::CategoryRecord r;
-                                                                            r.name = QStringLiteral("Menu");
-                                                                            return r;
-                                                                        }())
-                                          : top.first().id;
+    const qint64 fallback = top.isEmpty()
+                                ? CategoryDao::insertCategory(_c, _stamp(QDateTime(firstDay, QTime(8, 0))),
+                                                              [] {
+                                                                  db::CategoryRecord r;
+                                                                  r.name = QStringLiteral("Menu");
+                                                                  return r;
+                                                              }())
+                                : top.first().id;
 
     const int base = int(std::size(kMenu));
     const int wanted = std::max(base, _options.products);
@@ -200,7 +210,8 @@ void DemoGenerator::_createMenu(const QDate& firstDay) {
         QString name = QString::fromUtf8(e.name);
         // Variants of the menu for a large catalogue: each its own size or recipe and price.
         if (round > 0) {
-            name += QStringLiteral(" · ") + QString::fromUtf8(kVariants[(round - 1) % int(std::size(kVariants))]);
+            name +=
+                QStringLiteral(" · ") + QString::fromUtf8(kVariants[(round - 1) % int(std::size(kVariants))]);
             if (round > int(std::size(kVariants))) name += QStringLiteral(" ") + QString::number(round);
         }
         const qint64 scale = 100 + 10 * round;
@@ -221,7 +232,8 @@ void DemoGenerator::_createMenu(const QDate& firstDay) {
 
 void DemoGenerator::_loadMenu() {
     QHash<QString, const MenuEntry*> byName;
-    for (const MenuEntry& e : kMenu) byName.insert(QString::fromUtf8(e.name), &e);
+    for (const MenuEntry& e : kMenu)
+        byName.insert(QString::fromUtf8(e.name), &e);
     _menu.clear();
     _totalWeight = 0;
     for (const db::Product& p : ProductDao::all(_c)) {
@@ -275,7 +287,8 @@ void DemoGenerator::_restock(const QDate& day) {
         if (p->stockQuantity >= 3 * daily + p->minStock) continue;
         const qint64 quantity = ((10 * daily + 11) / 12) * 12;
         // Suppliers' prices move a little from one delivery to the next.
-        const qint64 cost = qint64(std::llround(double(item.baseCost) * _costDrift * double(97 + _range(0, 6)) / 100.0));
+        const qint64 cost =
+            qint64(std::llround(double(item.baseCost) * _costDrift * double(97 + _range(0, 6)) / 100.0));
         ProductDao::restock(_c, stamp, item.id, quantity, cost);
         (item.drink ? drinks : food) += quantity * cost;
     }
@@ -291,38 +304,41 @@ void DemoGenerator::_restock(const QDate& day) {
 }
 
 void DemoGenerator::_expenses(const QDate& day) {
-    auto add = [&](int hour, qint64 amount, db::ExpenseCategory category, const QString& label, PaymentMethod method,
-                   const QString& note = {}) {
+    auto add = [&](int hour, qint64 amount, db::ExpenseCategory category, const QString& label,
+                   PaymentMethod method, const QString& note = {}) {
         const WriteStamp s = _stamp(QDateTime(day, QTime(hour, int(_range(0, 59)))));
         ExpenseDao::addExpense(_c, s, ExpenseInput{amount, category, label, method, note, s.now});
     };
     if (day.day() == 1)
-        add(9, 150000, db::ExpenseCategory::rent, QStringLiteral("Loyer du local"), PaymentMethod::mobileMoney);
-    if (day.day() == 5)
-        add(11, _range(35, 60) * 1000, db::ExpenseCategory::utilities, QStringLiteral("Facture d’électricité"),
+        add(9, 150000, db::ExpenseCategory::rent, QStringLiteral("Loyer du local"),
             PaymentMethod::mobileMoney);
+    if (day.day() == 5)
+        add(11, _range(35, 60) * 1000, db::ExpenseCategory::utilities,
+            QStringLiteral("Facture d’électricité"), PaymentMethod::mobileMoney);
     if (day.day() == 10)
         add(11, _range(8, 15) * 1000, db::ExpenseCategory::utilities, QStringLiteral("Facture d’eau"),
             PaymentMethod::cash);
     if (day.day() == 28) {
         for (const auto& person : _staff)
-            add(22, 75000, db::ExpenseCategory::salary, QStringLiteral("Salaire du mois"), PaymentMethod::cash,
-                person.name.value_or(QString()));
+            add(22, 75000, db::ExpenseCategory::salary, QStringLiteral("Salaire du mois"),
+                PaymentMethod::cash, person.name.value_or(QString()));
     }
     if (day.dayOfWeek() == 6)
-        add(9, _range(10, 15) * 1000, db::ExpenseCategory::other, QStringLiteral("Charbon pour les grillades"),
-            PaymentMethod::cash);
+        add(9, _range(10, 15) * 1000, db::ExpenseCategory::other,
+            QStringLiteral("Charbon pour les grillades"), PaymentMethod::cash);
     if (_chance(30))
         add(15, _range(1, 3) * 1000, db::ExpenseCategory::transport, QStringLiteral("Taxi pour la livraison"),
             PaymentMethod::cash);
     if (_chance(50))
-        add(16, _range(2, 5) * 1000, db::ExpenseCategory::drinks, QStringLiteral("Glace"), PaymentMethod::cash);
+        add(16, _range(2, 5) * 1000, db::ExpenseCategory::drinks, QStringLiteral("Glace"),
+            PaymentMethod::cash);
 }
 
 void DemoGenerator::_stockCount(const QDate& day) {
     const WriteStamp stamp = _stamp(QDateTime(day, QTime(9, 15)));
     for (int i = 0; i < 3; ++i) {
-        const std::optional<db::Product> p = ProductDao::find(_c, _menu.at(int(_range(0, _menu.size() - 1))).id);
+        const std::optional<db::Product> p =
+            ProductDao::find(_c, _menu.at(int(_range(0, _menu.size() - 1))).id);
         if (!p) continue;
         // A count usually finds a unit or two fewer than the books (breakage, tastings).
         const qint64 counted = std::max<qint64>(0, p->stockQuantity - _range(0, 2));
@@ -380,10 +396,11 @@ void DemoGenerator::_sale(const QDateTime& at, bool leaveOpen) {
             QList<db::OrderItem> lines;
             for (const auto& i : order.items)
                 if (i.item.productId == tapped.item.productId) lines << i.item;
-            const RemovalLimit limit(tapped.product, lines, order.order.totalInFcfa - PaymentDao::totalPaid(_c, orderId));
+            const RemovalLimit limit(tapped.product, lines,
+                                     order.order.totalInFcfa - PaymentDao::totalPaid(_c, orderId));
             if (limit.maximum() >= 1) {
-                const bool empty =
-                    OrderDao::removeUnits(_c, _stamp(when), orderId, tapped.item.productId, _range(1, limit.maximum()));
+                const bool empty = OrderDao::removeUnits(_c, _stamp(when), orderId, tapped.item.productId,
+                                                         _range(1, limit.maximum()));
                 when = when.addSecs(60);
                 if (empty) {
                     freeTable();
@@ -399,7 +416,8 @@ void DemoGenerator::_sale(const QDateTime& at, bool leaveOpen) {
         // A cancelled sale: what was taken is refunded, the units go back to stock.
         if (_chance(50)) PaymentDao::createPayment(_c, _stamp(when), total / 2, method(), orderId, QString());
         const WriteStamp s = _stamp(when.addSecs(5 * 60));
-        for (const db::Payment& p : PaymentDao::byOrder(_c, orderId)) PaymentDao::cancelPayment(_c, s, p.id);
+        for (const db::Payment& p : PaymentDao::byOrder(_c, orderId))
+            PaymentDao::cancelPayment(_c, s, p.id);
         OrderDao::cancelOrder(_c, s, orderId);
     } else if (r < 8) {
         // A regular who pays part now and owes the rest.
@@ -429,8 +447,9 @@ void DemoGenerator::_sale(const QDateTime& at, bool leaveOpen) {
                                       QStringLiteral("MM%1").arg(orderId));
     } else {
         const PaymentMethod m = method();
-        PaymentDao::createPayment(_c, _stamp(when), total, m, orderId,
-                                  m == PaymentMethod::cash ? QString() : QStringLiteral("TX%1").arg(orderId * 7919 % 1000003));
+        PaymentDao::createPayment(
+            _c, _stamp(when), total, m, orderId,
+            m == PaymentMethod::cash ? QString() : QStringLiteral("TX%1").arg(orderId * 7919 % 1000003));
     }
     freeTable();
 }

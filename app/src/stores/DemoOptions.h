@@ -9,9 +9,9 @@ struct DemoOptions {
     int days = 30;
     int ordersPerDay = 40;
     quint64 seed = 1;
-    QDate lastDay;       // invalid: today
-    int products = 0;    // 0: the base menu; more adds size and portion variants up to this count
-    int openAtEnd = 3;   // sales of the last day left open, so the floor shows occupied tables
+    QDate lastDay;     // invalid: today
+    int products = 0;  // 0: the base menu; more adds size and portion variants up to this count
+    int openAtEnd = 3; // sales of the last day left open, so the floor shows occupied tables
 };
 
 // What it wrote.

@@ -443,13 +443,11 @@ QCoro::Task<QString> OrderDao::nextDirectSaleLabel() {
 }
 
 QCoro::Task<bool> OrderDao::hasUnpaidOrdersForTable(QString tableLabel) {
-    return database().run(
-        [tableLabel](Connection& c) { return hasUnpaidOrdersForTable(c, tableLabel); });
+    return database().run([tableLabel](Connection& c) { return hasUnpaidOrdersForTable(c, tableLabel); });
 }
 
 QCoro::Task<QMap<qint64, qint64>> OrderDao::activeUnitsForTable(QString tableLabel) {
-    return database().run(
-        [tableLabel](Connection& c) { return activeUnitsForTable(c, tableLabel); });
+    return database().run([tableLabel](Connection& c) { return activeUnitsForTable(c, tableLabel); });
 }
 
 QCoro::Task<OrderWithItems> OrderDao::getOrderWithItems(qint64 orderId) {
