@@ -1,0 +1,17 @@
+# Writes a C++ source holding every migration file as a raw string, in file-name order.
+# Inputs: DIR (the migrations folder), OUT (the file to write).
+file(GLOB files ${DIR}/*.sql)
+list(SORT files)
+set(body "// Generated from cloud/migrations by EmbedMigrations.cmake: do not edit.\n#include \"MigrationScripts.h\"\n\nnamespace sovaliko::cloud {\n\nconst std::vector<std::pair<std::string, std::string>>& migrationScripts() {\n    static const std::vector<std::pair<std::string, std::string>> scripts{\n")
+foreach(f IN LISTS files)
+  get_filename_component(name ${f} NAME)
+  file(READ ${f} sql)
+  string(APPEND body "        {\"${name}\", R\"sovsql(${sql})sovsql\"},\n")
+endforeach()
+string(APPEND body "    };\n    return scripts;\n}\n\n} // namespace sovaliko::cloud\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT old STREQUAL body)
+  file(WRITE ${OUT} "${body}")
+endif()
