@@ -91,12 +91,14 @@ Caller FunctionHandlers::requireSession(const Request& request) {
     return auth.caller;
 }
 
-nlohmann::json FunctionHandlers::signInAnswer(const std::string& workspaceId, const std::string& staffId,
-                                              const std::string& login, const Request& request) {
-    auto db = pool_.acquire();
-    PgTransaction tx(*db);
-    auto enrolment = SessionAuthority::enrol(*db, workspaceId, staffId, request.device);
-    auto status = WorkspaceStatus::read(*db, workspaceId, request.device.platform);
+nlohmann::json FunctionHandlers::signInAnswer(PgConnection& db, const std::string& workspaceId,
+                                              const std::string& staffId, const std::string& login,
+                                              const Request& request) {
+    PgTransaction tx(db);
+    // A successful sign-in clears the identifier's failures in the same commit as the enrolment.
+    db.exec("DELETE FROM login_attempts WHERE login = $1", {login});
+    auto enrolment = SessionAuthority::enrol(db, workspaceId, staffId, request.device);
+    auto status = WorkspaceStatus::read(db, workspaceId, request.device.platform);
     tx.commit();
     return {{"refreshToken", enrolment.refreshToken},
             {"deviceToken", enrolment.deviceToken},
@@ -110,46 +112,37 @@ nlohmann::json FunctionHandlers::loginByCode(const Request& request) {
     std::string pin = text(request.body, "pin");
     if (!InputRules::isValidLogin(login) || !InputRules::isDigits(pin, 4)) throw badCredentials();
 
-    // One connection at a time per request: nested leases could exhaust the pool.
-    std::string staffId, workspaceId, storedLogin;
-    {
-        auto db = pool_.acquire();
-        // The attempt is counted before the PIN is checked; parallel guesses cannot pass the limit.
-        db->exec("INSERT INTO login_attempts (login) VALUES ($1) ON CONFLICT DO NOTHING", {login});
-        auto attempt = db->exec(
-            "UPDATE login_attempts SET failures = CASE WHEN last_failure_at IS NULL OR last_failure_at < "
-            "now() - "
-            "make_interval(mins => $2) THEN 1 ELSE failures + 1 END, last_failure_at = now(), locked_until = "
-            "NULL "
-            "WHERE login = $1 AND (locked_until IS NULL OR locked_until <= now()) RETURNING failures",
-            {login, std::to_string(LockMinutes)});
-        if (attempt.empty()) throw FunctionError(429, "locked", "Trop d'essais : réessaie dans 15 minutes.");
-        const long long failures = attempt.integer(0, 0);
+    // One connection for the whole call: nested leases could exhaust the pool.
+    auto db = pool_.acquire();
+    // The attempt is counted before the PIN is checked, in one statement, so parallel guesses
+    // cannot pass the limit; a locked identifier updates nothing and returns no row.
+    auto attempt =
+        db->exec("INSERT INTO login_attempts AS a (login, failures, last_failure_at) VALUES ($1, 1, now()) "
+                 "ON CONFLICT (login) DO UPDATE SET failures = CASE WHEN a.last_failure_at IS NULL OR "
+                 "a.last_failure_at < now() - make_interval(mins => $2) THEN 1 ELSE a.failures + 1 END, "
+                 "last_failure_at = now(), locked_until = NULL "
+                 "WHERE a.locked_until IS NULL OR a.locked_until <= now() RETURNING failures",
+                 {login, std::to_string(LockMinutes)});
+    if (attempt.empty()) throw FunctionError(429, "locked", "Trop d'essais : réessaie dans 15 minutes.");
+    const long long failures = attempt.integer(0, 0);
 
-        auto staff = db->exec("SELECT id, workspace_id, pin_hash, pin_salt, login FROM staff "
-                              "WHERE lower(login) = $1 AND is_active AND NOT deleted",
-                              {login});
-        // Unknown identifiers cost the same hash as known ones.
-        const std::string salt = staff.empty() ? std::string("sovaliko-absent-salt") : staff.text(0, 3);
-        const std::string expected = staff.empty() ? std::string(64, '0') : staff.text(0, 2);
-        const bool match = Crypto::constantTimeEquals(Crypto::hashPin(pin, salt), expected) && !staff.empty();
-        if (!match) {
-            if (failures >= LockFailures) {
-                db->exec("UPDATE login_attempts SET locked_until = now() + make_interval(mins => $2) WHERE "
-                         "login = $1",
-                         {login, std::to_string(LockMinutes)});
-                throw FunctionError(429, "locked", "Trop d'essais : réessaie dans 15 minutes.");
-            }
-            throw badCredentials();
+    auto staff = db->exec("SELECT id, workspace_id, pin_hash, pin_salt, login FROM staff "
+                          "WHERE lower(login) = $1 AND is_active AND NOT deleted",
+                          {login});
+    // Unknown identifiers cost the same hash as known ones.
+    const std::string salt = staff.empty() ? std::string("sovaliko-absent-salt") : staff.text(0, 3);
+    const std::string expected = staff.empty() ? std::string(64, '0') : staff.text(0, 2);
+    const bool match = Crypto::constantTimeEquals(Crypto::hashPin(pin, salt), expected) && !staff.empty();
+    if (!match) {
+        if (failures >= LockFailures) {
+            db->exec(
+                "UPDATE login_attempts SET locked_until = now() + make_interval(mins => $2) WHERE login = $1",
+                {login, std::to_string(LockMinutes)});
+            throw FunctionError(429, "locked", "Trop d'essais : réessaie dans 15 minutes.");
         }
-        db->exec("UPDATE login_attempts SET failures = 0, last_failure_at = NULL, locked_until = NULL WHERE "
-                 "login = $1",
-                 {login});
-        staffId = staff.text(0, 0);
-        workspaceId = staff.text(0, 1);
-        storedLogin = staff.text(0, 4);
+        throw badCredentials();
     }
-    return signInAnswer(workspaceId, staffId, storedLogin, request);
+    return signInAnswer(*db, staff.text(0, 1), staff.text(0, 0), staff.text(0, 4), request);
 }
 
 nlohmann::json FunctionHandlers::pinResetStart(const Request& request) {
@@ -181,21 +174,14 @@ nlohmann::json FunctionHandlers::pinResetConfirm(const Request& request) {
     if (!InputRules::isDigits(otp, 6)) throw invalidOtp();
     codes_.verify("pin_reset", login, otp);
 
-    std::string staffId, workspaceId, storedLogin;
-    {
-        auto db = pool_.acquire();
-        const std::string salt = Crypto::newPinSalt();
-        auto row = db->exec(
-            "UPDATE staff SET pin_hash = $2, pin_salt = $3 "
-            "WHERE lower(login) = $1 AND is_active AND NOT deleted RETURNING id, workspace_id, login",
-            {login, Crypto::hashPin(newPin, salt), salt});
-        if (row.empty()) throw FunctionError(404, "unknown_login", "Identifiant inconnu.");
-        staffId = row.text(0, 0);
-        workspaceId = row.text(0, 1);
-        storedLogin = row.text(0, 2);
-        db->exec("DELETE FROM login_attempts WHERE login = $1", {login});
-    }
-    return signInAnswer(workspaceId, staffId, storedLogin, request);
+    auto db = pool_.acquire();
+    const std::string salt = Crypto::newPinSalt();
+    auto row =
+        db->exec("UPDATE staff SET pin_hash = $2, pin_salt = $3 "
+                 "WHERE lower(login) = $1 AND is_active AND NOT deleted RETURNING id, workspace_id, login",
+                 {login, Crypto::hashPin(newPin, salt), salt});
+    if (row.empty()) throw FunctionError(404, "unknown_login", "Identifiant inconnu.");
+    return signInAnswer(*db, row.text(0, 1), row.text(0, 0), row.text(0, 2), request);
 }
 
 nlohmann::json FunctionHandlers::checkLogin(const Request& request) {

@@ -38,7 +38,7 @@ private:
     nlohmann::json signupStart(const Request& request);
 
     Caller requireSession(const Request& request);
-    nlohmann::json signInAnswer(const std::string& workspaceId, const std::string& staffId,
+    nlohmann::json signInAnswer(PgConnection& db, const std::string& workspaceId, const std::string& staffId,
                                 const std::string& login, const Request& request);
 
     ConnectionPool& pool_;
