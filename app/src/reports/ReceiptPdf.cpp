@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -25,14 +26,17 @@ constexpr qreal kRowGap = 6;    // points between the left and the right text of
 constexpr qreal kRuleSpace = 4; // points above and below a dashed rule
 
 QFont font(qreal points, bool bold) {
-    // Work in points: the painter is scaled so that one unit is one point, and the font's
-    // pixel size is then its point size on every device.
     QFont f;
-    f.setPixelSize(qRound(points));
+    f.setPointSizeF(points);
     f.setBold(bold);
-    f.setLetterSpacing(QFont::PercentageSpacing,
-                       100.001); // keeps "fi", "fl" as two letters in the text layer
     return f;
+}
+
+// The right text of a row keeps its natural width (rounded up: the text layout measures in whole
+// device units and would otherwise wrap "1 500 FCFA"), at most half the column.
+qreal rightWidthOf(const QString& text, const QFontMetricsF& m, qreal columnWidth) {
+    if (text.isEmpty()) return 0;
+    return std::min(std::ceil(m.horizontalAdvance(text)) + 1, columnWidth / 2);
 }
 
 // One element of the column, measured before anything is painted so that a roll page can be
@@ -48,13 +52,17 @@ struct Block {
     qreal height = 0;
 };
 
+// Measured with the metrics of the device it is painted on, in the device's pixels: `unit` is
+// the number of device pixels per point.
 class Column {
 public:
-    explicit Column(qreal width) : _width(width) {}
+    Column(QPaintDevice& device, qreal widthPoints)
+        : _device(&device), _unit(device.logicalDpiX() / 72.0), _width(widthPoints * _unit) {}
+    QFontMetricsF metrics(const QFont& f) const { return QFontMetricsF(f, _device); }
 
     void centered(const QString& text, const QFont& f) {
         Block b{Block::Centered, ReceiptPdf::normalize(text), {}, f, f, {}, 0, 0};
-        b.height = QFontMetricsF(f)
+        b.height = metrics(f)
                        .boundingRect(QRectF(0, 0, _width, 1e6), Qt::AlignHCenter | Qt::TextWordWrap, b.left)
                        .height();
         add(std::move(b));
@@ -63,12 +71,11 @@ public:
         Block b{
             Block::Row, ReceiptPdf::normalize(left), ReceiptPdf::normalize(right), leftFont, rightFont, {}, 0,
             0};
-        const QFontMetricsF rm(rightFont);
-        const qreal rightWidth = std::min(rm.horizontalAdvance(b.right), _width / 2);
-        const qreal leftWidth = std::max<qreal>(_width - rightWidth - kRowGap, 1);
-        const qreal lh = QFontMetricsF(leftFont)
-                             .boundingRect(QRectF(0, 0, leftWidth, 1e6), Qt::TextWordWrap, b.left)
-                             .height();
+        const QFontMetricsF rm = metrics(rightFont);
+        const qreal rightWidth = rightWidthOf(b.right, rm, _width);
+        const qreal leftWidth = std::max<qreal>(_width - rightWidth - kRowGap * _unit, 1);
+        const qreal lh =
+            metrics(leftFont).boundingRect(QRectF(0, 0, leftWidth, 1e6), Qt::TextWordWrap, b.left).height();
         const qreal rh =
             rm.boundingRect(QRectF(0, 0, rightWidth, 1e6), Qt::AlignRight | Qt::TextWordWrap, b.right)
                 .height();
@@ -81,20 +88,23 @@ public:
     }
     void rule() {
         space(kRuleSpace);
-        add(Block{Block::Rule, {}, {}, {}, {}, {}, 0, 0.5});
+        add(Block{Block::Rule, {}, {}, {}, {}, {}, 0, 0.5 * _unit});
         space(kRuleSpace);
     }
-    void space(qreal points) { add(Block{Block::Space, {}, {}, {}, {}, {}, 0, points}); }
-    void image(const QImage& img, qreal maxSide) {
-        const QSizeF s = QSizeF(img.size()).scaled(maxSide, maxSide, Qt::KeepAspectRatio);
+    void space(qreal points) { add(Block{Block::Space, {}, {}, {}, {}, {}, 0, points * _unit}); }
+    void image(const QImage& img, qreal maxSidePoints) {
+        const qreal side = maxSidePoints * _unit;
+        const QSizeF s = QSizeF(img.size()).scaled(side, side, Qt::KeepAspectRatio);
         add(Block{Block::Image, {}, {}, {}, {}, img, s.width(), s.height()});
     }
 
+    qreal unit() const { return _unit; }
+    // In points.
     qreal height() const {
         qreal h = 0;
         for (const auto& b : _blocks)
             h += b.height;
-        return h;
+        return h / _unit;
     }
 
     void paint(QPainter& p) const {
@@ -107,9 +117,8 @@ public:
                            b.left);
                 break;
             case Block::Row: {
-                const qreal rightWidth =
-                    std::min(QFontMetricsF(b.rightFont).horizontalAdvance(b.right), _width / 2);
-                const qreal leftWidth = std::max<qreal>(_width - rightWidth - kRowGap, 1);
+                const qreal rightWidth = rightWidthOf(b.right, metrics(b.rightFont), _width);
+                const qreal leftWidth = std::max<qreal>(_width - rightWidth - kRowGap * _unit, 1);
                 p.setFont(b.leftFont);
                 p.drawText(QRectF(0, y, leftWidth, b.height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                            b.left);
@@ -120,10 +129,10 @@ public:
             }
             case Block::Rule: {
                 QPen pen(Qt::black);
-                pen.setWidthF(0.5);
+                pen.setWidthF(0.5 * _unit);
                 pen.setDashPattern({6, 6}); // in pen widths: 3 points on, 3 off
                 p.setPen(pen);
-                p.drawLine(QPointF(0, y + 0.25), QPointF(_width, y + 0.25));
+                p.drawLine(QPointF(0, y + 0.25 * _unit), QPointF(_width, y + 0.25 * _unit));
                 p.setPen(Qt::black);
                 break;
             }
@@ -139,14 +148,17 @@ public:
 
 private:
     void add(Block b) { _blocks.push_back(std::move(b)); }
+    QPaintDevice* _device;
+    qreal _unit;
     qreal _width;
     std::vector<Block> _blocks;
 };
 
-Column layoutReceipt(qreal width, const ReceiptData& r, const state::ShopSettings& shop) {
+Column layoutReceipt(QPaintDevice& device, qreal widthPoints, const ReceiptData& r,
+                     const state::ShopSettings& shop) {
     using core::fcfa;
     using core::formatAmount;
-    Column c(width);
+    Column c(device, widthPoints);
     if (shop.hasLogo()) {
         QImageReader reader(*shop.logoPath);
         reader.setAutoTransform(true);
@@ -214,7 +226,7 @@ ReceiptPageLayout ReceiptPageLayout::forFormat(const ReceiptPageFormat& format) 
 
 void ReceiptPdf::paintOn(QPagedPaintDevice& device, const ReceiptPageLayout& layout,
                          const ReceiptData& receipt, const state::ShopSettings& shop) {
-    const Column column = layoutReceipt(layout.columnWidthMm * kPointsPerMm, receipt, shop);
+    const Column column = layoutReceipt(device, layout.columnWidthMm * kPointsPerMm, receipt, shop);
     qreal heightMm = layout.heightMm.value_or(0);
     if (layout.roll)
         heightMm = layout.marginsMm.top() + column.height() / kPointsPerMm + layout.marginsMm.bottom();
@@ -227,9 +239,7 @@ void ReceiptPdf::paintOn(QPagedPaintDevice& device, const ReceiptPageLayout& lay
     if (!painter.begin(&device)) throw std::runtime_error("Impossible de commencer l'impression du reçu");
     painter.setRenderHint(QPainter::Antialiasing);
     // The painter starts at the top-left of the printable area, in device pixels.
-    const qreal scale = device.logicalDpiX() / 72.0;
-    painter.scale(scale, scale);
-    painter.translate(layout.columnLeftMm * kPointsPerMm, 0);
+    painter.translate(layout.columnLeftMm * kPointsPerMm * column.unit(), 0);
     painter.setPen(Qt::black);
     column.paint(painter);
     painter.end();
