@@ -1,13 +1,12 @@
 #include "AppEntry.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "ui/FirstScreen.h"
+
+#include <QLocale>
 
 extern "C" QWidget* sovaliko_app_create(const sovaliko::HostStart* start) {
     if (!start || !start->window || !start->platform) return nullptr;
-    auto* root = new QWidget(start->window);
-    auto* layout = new QVBoxLayout(root);
-    layout->addWidget(new QLabel(QStringLiteral("Sovaliko"), root));
-    return root;
+    // Numbers and dates follow French conventions whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    return new sovaliko::ui::FirstScreen(start->window);
 }
