@@ -9,6 +9,7 @@
 #include "platform/Preferences.h"
 #include "platform/PushMessaging.h"
 #include "platform/SecureStorage.h"
+#include "state/AppNotices.h"
 #include "state/AppNoticesNotifier.h"
 #include "state/CurrentUserNotifier.h"
 #include "state/LastSyncNotifier.h"
@@ -75,9 +76,12 @@ QCoro::Task<void> WorkspaceNotifier::applyWorkspaceInfo(cloud::WorkspaceInfo inf
     WorkspaceLink link{info.workspaceId, info.workspaceName, info.workspaceCode, *token};
     co_await link.save(_s.preferences, _s.secure);
     _setLink(link);
-    _s.notices.apply(info);
+    QList<AppAnnouncement> announcements;
+    for (const cloud::AppAnnouncement& a : info.announcements)
+        announcements << AppAnnouncement{a.id, a.message, a.level, a.link};
+    _s.notices.apply(announcements, info.minBuildAndroid, info.minBuildWindows, info.updateUrl);
     ShopSettings settings = _s.shopSettings.state();
-    if (settings.name == u"Sovaliko" && !info.workspaceName.isEmpty()) {
+    if (settings.name == QLatin1String("Sovaliko") && !info.workspaceName.isEmpty()) {
         settings.name = info.workspaceName;
         _s.shopSettings.update(settings);
     }
@@ -254,7 +258,7 @@ QCoro::Task<std::optional<sync::SyncReport>> WorkspaceNotifier::_refreshSteps() 
     }
     if (failure) {
         // Removed from the workspace elsewhere: this device unlinks and signs out too.
-        if (failure->code() == u"device_unlinked") co_await disconnect();
+        if (failure->code() == QLatin1String("device_unlinked")) co_await disconnect();
         throw *failure;
     }
     co_return report;

@@ -44,6 +44,8 @@ struct Folded {
     qint64 lastEntryId = 0;
 };
 
+bool isDelete(const Folded& e) { return e.op == QLatin1String("delete"); }
+
 void forget(Connection& c, const QList<Folded>& entries) {
     for (const Folded& e : entries)
         c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE tbl = ? AND row_id = ? AND id <= ?"), e.table,
@@ -209,7 +211,7 @@ QCoro::Task<qint64> SyncEngine::_push() {
         QList<Folded> upserts, deletions, dropped;
         for (const Folded& e : folded) {
             if (e.table != table.local) continue;
-            if (e.op == u"delete") {
+            if (isDelete(e)) {
                 // Never reached the cloud: nothing to tell it.
                 if (!e.rowUuid || e.rowUuid->isEmpty())
                     dropped << e;
@@ -277,7 +279,9 @@ QCoro::Task<qint64> SyncEngine::_push() {
                 bool ok = true;
                 std::exception_ptr single;
                 try {
-                    co_await _remote.upsert(table.remote, QJsonArray{batch[i]});
+                    QJsonArray single;
+                    single.append(batch[i]);
+                    co_await _remote.upsert(table.remote, single);
                 } catch (...) {
                     ok = false;
                     single = std::current_exception();
