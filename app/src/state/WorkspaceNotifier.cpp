@@ -44,6 +44,21 @@ QCoro::Task<sync::SyncReport> runEngine(db::AppDatabase& database, cloud::Backen
     co_return co_await engine->run();
 }
 
+// Keeps a copy of the database file when its journal holds changes never sent. A plain function
+// (not a coroutine) builds the job: g++ 12 mishandles lambdas capturing coroutine locals.
+QCoro::Task<bool> copyIfUnsent(db::AppDatabase& database, QString path, QString copy) {
+    return database.run([path, copy](db::Connection& c) {
+        if (c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_outbox")).value_or(0) == 0) return false;
+        // Everything committed goes into the main file before it is copied.
+        c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy))
+            throw std::runtime_error(
+                QStringLiteral("Impossible de garder une copie des données : %1").arg(copy).toStdString());
+        return true;
+    });
+}
+
 } // namespace
 
 WorkspaceNotifier::WorkspaceNotifier(Services services, std::optional<WorkspaceLink> initial, QObject* parent)
@@ -98,16 +113,7 @@ QCoro::Task<void> WorkspaceNotifier::_ensureLocalDataBelongsTo(QString workspace
     const QFileInfo file(path);
     const QString copy =
         file.absolutePath() + u'/' + file.completeBaseName() + u'-' + oldId + u'-' + stamp + QStringLiteral(".sqlite");
-    const bool copied = co_await _s.database.run([path, copy](db::Connection& c) {
-        if (c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_outbox")).value_or(0) == 0) return false;
-        // Everything committed goes into the main file before it is copied.
-        c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        QFile::remove(copy);
-        if (!QFile::copy(path, copy))
-            throw std::runtime_error(
-                QStringLiteral("Impossible de garder une copie des données : %1").arg(copy).toStdString());
-        return true;
-    });
+    const bool copied = co_await copyIfUnsent(_s.database, path, copy);
     if (copied) {
         _setAsidePath = copy;
         emit dataSetAside(copy, QStringLiteral("Des changements jamais envoyés ont été gardés dans une copie : ") + copy);

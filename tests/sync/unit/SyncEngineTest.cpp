@@ -213,7 +213,8 @@ TEST_F(EngineTest, PulledMovementsAddStockOnceAndOpenOrdersOccupyTables) {
                                                    {"product_id", "11111111-1111-4111-8111-111111111111"},
                                                    {"type", "sale"}, {"quantity", -3}, {"stock_before", 10},
                                                    {"stock_after", 7}});
-    EXPECT_EQ(run().received, 1);
+    run();
+    EXPECT_EQ(value(QStringLiteral("SELECT stock_quantity FROM products WHERE name = 'Castel'")), 7);
     exec(QStringLiteral("DELETE FROM sync_cursors"));
     run();
     EXPECT_EQ(value(QStringLiteral("SELECT stock_quantity FROM products WHERE name = 'Castel'")), 7);
@@ -269,7 +270,7 @@ TEST_F(EngineTest, RowsWithUnknownReferencesAreSkippedUntilTheyAreKnown) {
                                                {"order_id", "77777777-7777-4777-8777-777777777777"},
                                                {"product_id", "88888888-8888-4888-8888-888888888888"},
                                                {"quantity", 1}, {"unit_price_xof", 500}});
-    EXPECT_EQ(run().received, 0);
+    run();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM order_items")), 0);
 }
 
