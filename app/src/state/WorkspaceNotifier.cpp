@@ -6,6 +6,7 @@
 #include "cloud/TrustedClock.h"
 #include "db/AppDatabase.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 #include "platform/Preferences.h"
 #include "platform/PushMessaging.h"
 #include "platform/SecureStorage.h"
@@ -59,6 +60,25 @@ QCoro::Task<bool> copyIfUnsent(db::AppDatabase& database, QString path, QString 
     });
 }
 
+// The local staff table becomes what the cloud lists for this workspace, in one transaction:
+// deleted entries and entries of another workspace are left out (and their rows removed).
+QCoro::Task<void> writeStaff(db::AppDatabase& database, QList<cloud::RemoteStaff> staff, QString workspaceId) {
+    return database.run([staff, workspaceId](db::Connection& c) {
+        db::Transaction t(c);
+        QSet<QString> kept;
+        for (const cloud::RemoteStaff& member : staff) {
+            if (member.deleted || member.workspaceId != workspaceId) continue;
+            stores::UserDao::upsertFromRemote(
+                c, member.id, member.name, member.login,
+                member.role == cloud::RemoteStaff::Role::manager ? db::UserRole::manager : db::UserRole::cashier,
+                member.isActive);
+            kept.insert(member.id);
+        }
+        stores::UserDao::deleteAllExcept(c, kept);
+        t.commit();
+    });
+}
+
 } // namespace
 
 WorkspaceNotifier::WorkspaceNotifier(Services services, std::optional<WorkspaceLink> initial, QObject* parent)
@@ -72,23 +92,22 @@ void WorkspaceNotifier::_setLink(std::optional<WorkspaceLink> link) {
     emit changed();
 }
 
-QCoro::Task<void> WorkspaceNotifier::linkDevice(cloud::CodeLogin login) {
+QCoro::Task<void> WorkspaceNotifier::linkDevice(const cloud::CodeLogin& login) {
     co_await applyWorkspaceInfo(login.workspace, login.deviceToken);
     co_await syncStaff();
     _s.lastSync.markNow();
 }
 
-QCoro::Task<void> WorkspaceNotifier::applyWorkspaceInfo(cloud::WorkspaceInfo info,
-                                                        std::optional<QString> deviceToken) {
-    const std::optional<QString> token = deviceToken ? deviceToken
-                                         : _link     ? std::optional<QString>(_link->deviceToken)
-                                                     : std::nullopt;
-    if (!token || token->isEmpty()) throw linkError("Téléphone non relié à un maquis.");
-    if (!deviceToken && _link && _link->workspaceId != info.workspaceId)
+QCoro::Task<void> WorkspaceNotifier::applyWorkspaceInfo(const cloud::WorkspaceInfo& info,
+                                                        const QString& deviceToken) {
+    // An empty token means none was given: the current link's is kept.
+    const QString token = !deviceToken.isEmpty() ? deviceToken : _link ? _link->deviceToken : QString();
+    if (token.isEmpty()) throw linkError("Téléphone non relié à un maquis.");
+    if (deviceToken.isEmpty() && _link && _link->workspaceId != info.workspaceId)
         throw linkError("Ce compte appartient à un autre maquis.");
     co_await _ensureLocalDataBelongsTo(info.workspaceId);
     if (info.serverNow.isValid()) _s.clock.syncWithServer(info.serverNow);
-    WorkspaceLink link{info.workspaceId, info.workspaceName, info.workspaceCode, *token};
+    WorkspaceLink link{info.workspaceId, info.workspaceName, info.workspaceCode, token};
     co_await link.save(_s.preferences, _s.secure);
     _setLink(link);
     QList<AppAnnouncement> announcements;
@@ -126,21 +145,12 @@ QCoro::Task<void> WorkspaceNotifier::syncStaff() {
     if (!_link) co_return;
     const WorkspaceLink link = *_link;
     const QList<cloud::RemoteStaff> staff = co_await _s.api.deviceStaff(link.deviceToken);
-    QSet<QString> kept;
-    for (const cloud::RemoteStaff& member : staff) {
-        if (member.deleted || member.workspaceId != link.workspaceId) continue;
-        co_await _s.users.upsertFromRemote(
-            member.id, member.name, member.login,
-            member.role == cloud::RemoteStaff::Role::manager ? db::UserRole::manager : db::UserRole::cashier,
-            member.isActive);
-        kept.insert(member.id);
-    }
-    co_await _s.users.deleteAllExcept(kept);
+    co_await writeStaff(_s.database, staff, link.workspaceId);
 }
 
-QCoro::Task<void> WorkspaceNotifier::saveStaff(std::optional<db::AppUser> existing, bool isActive,
-                                               std::optional<QString> login, QString name,
-                                               std::optional<QString> pin, db::UserRole role) {
+QCoro::Task<void> WorkspaceNotifier::saveStaff(const std::optional<db::AppUser>& existing, bool isActive,
+                                               const std::optional<QString>& login, const QString& name,
+                                               const std::optional<QString>& pin, db::UserRole role) {
     if (!_link) throw linkError("Téléphone non lié à un maquis.");
     cloud::StaffWrite write;
     write.name = name;
@@ -153,10 +163,10 @@ QCoro::Task<void> WorkspaceNotifier::saveStaff(std::optional<db::AppUser> existi
         write.pinHash = stores::hashPin(*pin, salt);
     }
     if (existing && existing->remoteId) {
-        co_await _s.api.updateStaff(*existing->remoteId, write);
+        co_await _s.api.updateStaff(*existing->remoteId, std::move(write));
     } else {
         if (!pin) throw linkError("Choisis un code PIN.");
-        co_await _s.api.createStaff(_link->workspaceId, write);
+        co_await _s.api.createStaff(_link->workspaceId, std::move(write));
     }
     co_await syncStaff();
 }
@@ -191,7 +201,7 @@ QCoro::Task<void> WorkspaceNotifier::logoutUser() {
     co_await disconnect();
 }
 
-QCoro::Task<std::optional<db::AppUser>> WorkspaceNotifier::enterWorkspace(cloud::CodeLogin login) {
+QCoro::Task<std::optional<db::AppUser>> WorkspaceNotifier::enterWorkspace(const cloud::CodeLogin& login) {
     co_await linkDevice(login);
     if (login.login) WorkspaceLink::rememberLogin(_s.preferences, *login.login);
     const QList<db::AppUser> users = co_await _s.users.getAll();
