@@ -12,6 +12,7 @@
 #include "stores/PaymentDao.h"
 #include "stores/ProductDao.h"
 #include "core/SystemClock.h"
+#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,23 +50,32 @@ ShopDay sellADay(Device& d) {
                                      "purchase_price_in_fcfa, kit_size, kit_price_in_fcfa) VALUES (?, ?, ?, 0, ?, ?, ?)"),
                       QStringLiteral("Bière Flag 65 cl"), qint64(700), category, qint64(450), qint64(12),
                       qint64(7800));
+    // The stores' own operations, run on the worker as their tasks do.
     stores::ProductDao products(d.db(), core::SystemClock::instance());
-    runTask(products.restock(day.beer, 48, 450));
-    stores::OrderDao orders(d.db(), core::SystemClock::instance());
-    // 14 units: one crate of 12 and 2 single units.
-    day.order = runTask(orders.createOrder({stores::LineRequest{{}, day.beer, 14, 700}}, QStringLiteral("Table 3")));
-    stores::PaymentDao payments(d.db(), core::SystemClock::instance());
-    runTask(payments.createPayment(5000, db::PaymentMethod::cash, day.order));
-    day.credit = runTask(orders.createOrder({stores::LineRequest{{}, day.beer, 2, 700}}, QStringLiteral("Table 5")));
-    runTask(orders.closeOrderAsCredit(day.credit, QStringLiteral("Koffi"), QStringLiteral("0708091011")));
-    stores::ExpenseDao expenses(d.db(), core::SystemClock::instance());
-    stores::ExpenseInput expense;
-    expense.amountInFcfa = 2500;
-    expense.category = db::ExpenseCategory::transport;
-    expense.label = QStringLiteral("Taxi livraison");
-    expense.method = db::PaymentMethod::wave;
-    expense.spentAt = QDateTime::currentDateTime();
-    runTask(expenses.addExpense(expense));
+    const stores::WriteStamp stamp = products.stamp();
+    const qint64 beer = day.beer;
+    const auto ids = d.db().runSync([stamp, beer](db::Connection& c) {
+        db::Transaction t(c);
+        stores::ProductDao::restock(c, stamp, beer, 48, 450);
+        // 14 units: one crate of 12 and 2 single units.
+        const qint64 order =
+            stores::OrderDao::createOrder(c, stamp, {stores::LineRequest{{}, beer, 14, 700}}, QStringLiteral("Table 3"));
+        stores::PaymentDao::createPayment(c, stamp, 5000, db::PaymentMethod::cash, order, QString());
+        const qint64 credit =
+            stores::OrderDao::createOrder(c, stamp, {stores::LineRequest{{}, beer, 2, 700}}, QStringLiteral("Table 5"));
+        stores::OrderDao::closeOrderAsCredit(c, stamp, credit, QStringLiteral("Koffi"), QStringLiteral("0708091011"));
+        stores::ExpenseInput expense;
+        expense.amountInFcfa = 2500;
+        expense.category = db::ExpenseCategory::transport;
+        expense.label = QStringLiteral("Taxi livraison");
+        expense.method = db::PaymentMethod::wave;
+        expense.spentAt = QDateTime::currentDateTime();
+        stores::ExpenseDao::addExpense(c, stamp, expense);
+        t.commit();
+        return qMakePair(order, credit);
+    });
+    day.order = ids.first;
+    day.credit = ids.second;
     return day;
 }
 
