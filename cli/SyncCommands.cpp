@@ -20,7 +20,8 @@ namespace sovaliko::cli {
 namespace {
 
 // Runs a task to its end in a nested event loop and rethrows its failure.
-template <typename T> T finish(QCoro::Task<T> task) {
+template <typename T>
+T finish(QCoro::Task<T> task) {
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
@@ -33,7 +34,8 @@ template <typename T> T finish(QCoro::Task<T> task) {
         done = true;
     };
     auto running = wrapper();
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (error) std::rethrow_exception(error);
     return std::move(*result);
 }
@@ -73,8 +75,9 @@ int link(CliContext& ctx) {
     state::CloudDevice device(*ctx.platform, deviceOptions());
     try {
         finish(device.start());
-        QObject::connect(&device.workspace(), &state::WorkspaceNotifier::dataSetAside,
-                         [](const QString&, const QString& message) { QTextStream(stdout) << message << "\n"; });
+        QObject::connect(
+            &device.workspace(), &state::WorkspaceNotifier::dataSetAside,
+            [](const QString&, const QString& message) { QTextStream(stdout) << message << "\n"; });
         const cloud::CodeLogin answer = finish(device.api().loginByCode(login, pin));
         const std::optional<db::AppUser> user = finish(device.workspace().enterWorkspace(answer));
         QTextStream out(stdout);
@@ -115,14 +118,17 @@ int unlink(CliContext& ctx) {
     return 0;
 }
 
-CliCommandRegistration linkCommand({{QStringLiteral("link")},
-                                    QStringLiteral("link --login IDENTIFIANT --pin CODE   relie ce dossier de données "
-                                                   "au maquis (connexion)"),
-                                    link});
+CliCommandRegistration
+    linkCommand({{QStringLiteral("link")},
+                 QStringLiteral("link --login IDENTIFIANT --pin CODE   relie ce dossier de données "
+                                "au maquis (connexion)"),
+                 link});
 CliCommandRegistration syncCommand({{QStringLiteral("sync")},
-                                    QStringLiteral("sync   synchronise une fois avec le maquis"), syncOnce});
+                                    QStringLiteral("sync   synchronise une fois avec le maquis"),
+                                    syncOnce});
 CliCommandRegistration unlinkCommand({{QStringLiteral("unlink")},
-                                      QStringLiteral("unlink   déconnecte et délie cet appareil"), unlink});
+                                      QStringLiteral("unlink   déconnecte et délie cet appareil"),
+                                      unlink});
 
 } // namespace
 

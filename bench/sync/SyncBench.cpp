@@ -52,22 +52,26 @@ void generateYear(db::AppDatabase& database, int orders) {
         const qint64 category = c.queryInt(QStringLiteral("SELECT MIN(id) FROM categories")).value_or(1);
         QList<qint64> products;
         for (int p = 0; p < 40; ++p) {
-            c.execute(QStringLiteral("INSERT INTO products (name, price_in_fcfa, category_id) VALUES (?, ?, ?)"),
-                      QStringLiteral("Produit %1").arg(p), qint64(300 + 50 * p), category);
+            c.execute(
+                QStringLiteral("INSERT INTO products (name, price_in_fcfa, category_id) VALUES (?, ?, ?)"),
+                QStringLiteral("Produit %1").arg(p), qint64(300 + 50 * p), category);
             products << c.lastInsertRowId();
         }
         const qint64 start = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
         for (int i = 0; i < orders; ++i) {
             const qint64 at = start + qint64(i) * (365LL * 86400 / orders);
-            c.execute(QStringLiteral("INSERT INTO orders (table_label, status, total_in_fcfa, created_at, updated_at) "
-                                     "VALUES (?, 1, ?, ?, ?)"),
+            c.execute(QStringLiteral(
+                          "INSERT INTO orders (table_label, status, total_in_fcfa, created_at, updated_at) "
+                          "VALUES (?, 1, ?, ?, ?)"),
                       QStringLiteral("Table %1").arg(i % 8 + 1), qint64(3000), at, at);
             const qint64 order = c.lastInsertRowId();
             for (int l = 0; l < 3; ++l)
-                c.execute(QStringLiteral("INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, "
-                                         "unit_cost_in_fcfa, pack_size) VALUES (?, ?, 2, 500, 300, 1)"),
+                c.execute(QStringLiteral(
+                              "INSERT INTO order_items (order_id, product_id, quantity, unit_price_in_fcfa, "
+                              "unit_cost_in_fcfa, pack_size) VALUES (?, ?, 2, 500, 300, 1)"),
                           order, products[(i + l) % products.size()]);
-            c.execute(QStringLiteral("INSERT INTO payments (order_id, amount_in_fcfa, method, paid_at) VALUES (?, 3000, 0, ?)"),
+            c.execute(QStringLiteral("INSERT INTO payments (order_id, amount_in_fcfa, method, paid_at) "
+                                     "VALUES (?, 3000, 0, ?)"),
                       order, at);
         }
         t.commit();
@@ -87,9 +91,10 @@ qint64 rowCount(db::AppDatabase& database) {
 // Writing the same kinds of rows into SQLCipher in transactions of 500, nothing else.
 double rawInsertRate(db::AppDatabase& database, int orders) {
     return database.runSync([orders](db::Connection& c) {
-        c.exec(QStringLiteral("CREATE TABLE raw_items (id INTEGER PRIMARY KEY, uuid TEXT, order_id INTEGER, "
-                              "product_id INTEGER, quantity INTEGER, unit_price_in_fcfa INTEGER, unit_cost_in_fcfa "
-                              "INTEGER, pack_size INTEGER, note TEXT)"));
+        c.exec(QStringLiteral(
+            "CREATE TABLE raw_items (id INTEGER PRIMARY KEY, uuid TEXT, order_id INTEGER, "
+            "product_id INTEGER, quantity INTEGER, unit_price_in_fcfa INTEGER, unit_cost_in_fcfa "
+            "INTEGER, pack_size INTEGER, note TEXT)"));
         c.exec(QStringLiteral("CREATE UNIQUE INDEX raw_items_uuid ON raw_items (uuid)"));
         const int rows = orders * 5;
         QElapsedTimer timer;
@@ -98,7 +103,8 @@ double rawInsertRate(db::AppDatabase& database, int orders) {
             db::Transaction t(c);
             for (int i = page * 500; i < std::min(rows, (page + 1) * 500); ++i)
                 c.execute(QStringLiteral("INSERT INTO raw_items (uuid, order_id, product_id, quantity, "
-                                         "unit_price_in_fcfa, unit_cost_in_fcfa, pack_size, note) VALUES (?, ?, ?, 2, 500, 300, 1, '')"),
+                                         "unit_price_in_fcfa, unit_cost_in_fcfa, pack_size, note) VALUES (?, "
+                                         "?, ?, 2, 500, 300, 1, '')"),
                           sync::SyncEngine::randomUuid(), qint64(i / 3 + 1), qint64(i % 40 + 1));
             t.commit();
         }
@@ -121,10 +127,12 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     sync::test::FaultProxy relay(service.port());
 
-    const std::string created = service.admin("workspace-create --name 'Maquis Banc' --manager 'Awa' --login bancsync"
-                                              " --pin 1234");
+    const std::string created =
+        service.admin("workspace-create --name 'Maquis Banc' --manager 'Awa' --login bancsync"
+                      " --pin 1234");
     auto linkDevice = [&](Dev& d) {
-        const cloud::CodeLogin answer = runTask(d.device->api().loginByCode(QStringLiteral("bancsync"), QStringLiteral("1234")));
+        const cloud::CodeLogin answer =
+            runTask(d.device->api().loginByCode(QStringLiteral("bancsync"), QStringLiteral("1234")));
         runTask(d.device->workspace().enterWorkspace(answer));
     };
 
@@ -137,8 +145,10 @@ int main(int argc, char** argv) {
         a.device->database().runSync([](db::Connection& c) {
             db::Transaction t(c);
             for (int i = 0; i < 10000; ++i)
-                c.execute(QStringLiteral("INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES (?, ?, 6, 0)"),
-                          QStringLiteral("Dépense %1").arg(i), qint64(100 + i));
+                c.execute(
+                    QStringLiteral(
+                        "INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES (?, ?, 6, 0)"),
+                    QStringLiteral("Dépense %1").arg(i), qint64(100 + i));
             t.commit();
             return 0;
         });
@@ -146,8 +156,8 @@ int main(int argc, char** argv) {
         timer.start();
         const auto report = runTask(a.device->workspace().syncNow());
         const double s = timer.nsecsElapsed() / 1e9;
-        out << "push 10000 changes: " << s << " s, " << qRound(report->sent / s) << " rows/s (sent " << report->sent
-            << ")\n";
+        out << "push 10000 changes: " << s << " s, " << qRound(report->sent / s) << " rows/s (sent "
+            << report->sent << ")\n";
     }
 
     QElapsedTimer gen;
@@ -160,8 +170,8 @@ int main(int argc, char** argv) {
         timer.start();
         const auto report = runTask(a.device->workspace().syncNow());
         const double s = timer.nsecsElapsed() / 1e9;
-        out << "push of the year: " << s << " s, " << qRound(report->sent / s) << " rows/s (sent " << report->sent
-            << ")\n";
+        out << "push of the year: " << s << " s, " << qRound(report->sent / s) << " rows/s (sent "
+            << report->sent << ")\n";
         out.flush();
     }
 
@@ -176,14 +186,15 @@ int main(int argc, char** argv) {
         qint64 rows = 0;
         for (const auto& t : sync::SyncMapping::tables()) {
             for (qint64 offset = 0;; offset += 500) {
-                const QJsonArray page = runTask(remote.changes(t.remote, ws, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC),
-                                                               offset, 500));
+                const QJsonArray page = runTask(remote.changes(
+                    t.remote, ws, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), offset, 500));
                 rows += page.size();
                 if (page.size() < 500) break;
             }
         }
         const double s = timer.nsecsElapsed() / 1e9;
-        out << "fetch and parse only: " << rows << " rows in " << s << " s, " << qRound(rows / s) << " rows/s\n";
+        out << "fetch and parse only: " << rows << " rows in " << s << " s, " << qRound(rows / s)
+            << " rows/s\n";
         out.flush();
     }
 
@@ -195,12 +206,12 @@ int main(int argc, char** argv) {
         timer.start();
         const auto report = runTask(b.device->workspace().syncNow());
         const double s = timer.nsecsElapsed() / 1e9;
-        out << "first sync: " << report->received << " rows in " << s << " s, " << qRound(report->received / s)
-            << " rows/s end to end, " << relay.requestsSeen() - before << " requests; local rows "
-            << rowCount(b.device->database()) << "\n";
+        out << "first sync: " << report->received << " rows in " << s << " s, "
+            << qRound(report->received / s) << " rows/s end to end, " << relay.requestsSeen() - before
+            << " requests; local rows " << rowCount(b.device->database()) << "\n";
         const double raw = rawInsertRate(b.device->database(), orders);
-        out << "raw SQLCipher insert, pages of 500: " << qRound(raw) << " rows/s; first sync = "
-            << qRound(100.0 * report->received / s / raw) << " % of it\n";
+        out << "raw SQLCipher insert, pages of 500: " << qRound(raw)
+            << " rows/s; first sync = " << qRound(100.0 * report->received / s / raw) << " % of it\n";
         out.flush();
     }
     {
@@ -209,9 +220,10 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         const int n = 20;
-        for (int i = 0; i < n; ++i) runTask(b.device->workspace().syncNow());
-        out << "idle refresh: " << timer.elapsed() / double(n) << " ms, " << (relay.requestsSeen() - before) / n
-            << " requests\n";
+        for (int i = 0; i < n; ++i)
+            runTask(b.device->workspace().syncNow());
+        out << "idle refresh: " << timer.elapsed() / double(n) << " ms, "
+            << (relay.requestsSeen() - before) / n << " requests\n";
     }
     service.stop();
     return 0;

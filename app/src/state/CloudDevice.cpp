@@ -50,8 +50,8 @@ QCoro::Task<void> CloudDevice::start() {
     const std::optional<db::AppUser> user = co_await restoreSessionUser(*_users, prefs);
     _currentUser = std::make_unique<CurrentUserNotifier>(_database->currentActor(), prefs, user);
     cloud::TrustedClock* clock = _clock.get();
-    _lastSync = std::make_unique<LastSyncNotifier>(prefs, [clock] { return clock->now(); },
-                                                   LastSyncNotifier::loadLastSync(prefs));
+    _lastSync = std::make_unique<LastSyncNotifier>(
+        prefs, [clock] { return clock->now(); }, LastSyncNotifier::loadLastSync(prefs));
     ShopSettingsStore store(prefs, *_platform.directories);
     _shopSettings = std::make_unique<ShopSettingsNotifier>(store, store.load());
     _notices = std::make_unique<AppNoticesNotifier>(prefs, AppNoticesNotifier::load(prefs));

@@ -4,8 +4,8 @@
 
 namespace sovaliko::state {
 
-LastSyncNotifier::LastSyncNotifier(platform::Preferences& preferences, Now now, std::optional<QDateTime> initial,
-                                   QObject* parent)
+LastSyncNotifier::LastSyncNotifier(platform::Preferences& preferences, Now now,
+                                   std::optional<QDateTime> initial, QObject* parent)
     : QObject(parent), _preferences(preferences), _now(std::move(now)), _state(std::move(initial)) {}
 
 void LastSyncNotifier::markNow() {
@@ -34,8 +34,8 @@ QString LastSyncNotifier::syncLabel(const std::optional<QDateTime>& lastSync, co
     const QString time = last.toString(QStringLiteral("HH'h'mm"));
     if (days == 0) return QStringLiteral("Synchronisé aujourd'hui à ") + time;
     if (days == 1) return QStringLiteral("Synchronisé hier à ") + time;
-    return QStringLiteral("Synchronisé le ") + last.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") +
-           time;
+    return QStringLiteral("Synchronisé le ") + last.toString(QStringLiteral("dd/MM/yyyy")) +
+           QStringLiteral(" à ") + time;
 }
 
 } // namespace sovaliko::state

@@ -6,7 +6,9 @@
 namespace sovaliko::state {
 
 namespace {
-QString key(const char* k) { return QString::fromLatin1(k); }
+QString key(const char* k) {
+    return QString::fromLatin1(k);
+}
 } // namespace
 
 QCoro::Task<std::optional<WorkspaceLink>> WorkspaceLink::load(platform::Preferences& preferences,
@@ -19,7 +21,8 @@ QCoro::Task<std::optional<WorkspaceLink>> WorkspaceLink::load(platform::Preferen
                             preferences.getString(key(kCodeKey)).value_or(QString()), *token};
 }
 
-QCoro::Task<void> WorkspaceLink::save(platform::Preferences& preferences, platform::SecureStorage& secure) const {
+QCoro::Task<void> WorkspaceLink::save(platform::Preferences& preferences,
+                                      platform::SecureStorage& secure) const {
     co_await secure.write(key(kTokenKey), deviceToken);
     preferences.setString(key(kIdKey), workspaceId);
     preferences.setString(key(kNameKey), workspaceName);

@@ -30,10 +30,13 @@ namespace sovaliko::state {
 
 namespace {
 
-cloud::ApiException linkError(const char* text) { return cloud::ApiException(QString::fromUtf8(text), "error"); }
+cloud::ApiException linkError(const char* text) {
+    return cloud::ApiException(QString::fromUtf8(text), "error");
+}
 
 cloud::RemoteStaff::Role remoteRole(db::UserRole role) {
-    return role == db::UserRole::manager ? cloud::RemoteStaff::Role::manager : cloud::RemoteStaff::Role::cashier;
+    return role == db::UserRole::manager ? cloud::RemoteStaff::Role::manager
+                                         : cloud::RemoteStaff::Role::cashier;
 }
 
 // The engine and its remote live in this frame, which the guard keeps alive when it gives up
@@ -62,16 +65,18 @@ QCoro::Task<bool> copyIfUnsent(db::AppDatabase& database, QString path, QString 
 
 // The local staff table becomes what the cloud lists for this workspace, in one transaction:
 // deleted entries and entries of another workspace are left out (and their rows removed).
-QCoro::Task<void> writeStaff(db::AppDatabase& database, QList<cloud::RemoteStaff> staff, QString workspaceId) {
+QCoro::Task<void> writeStaff(db::AppDatabase& database, QList<cloud::RemoteStaff> staff,
+                             QString workspaceId) {
     return database.run([staff, workspaceId](db::Connection& c) {
         db::Transaction t(c);
         QSet<QString> kept;
         for (const cloud::RemoteStaff& member : staff) {
             if (member.deleted || member.workspaceId != workspaceId) continue;
-            stores::UserDao::upsertFromRemote(
-                c, member.id, member.name, member.login,
-                member.role == cloud::RemoteStaff::Role::manager ? db::UserRole::manager : db::UserRole::cashier,
-                member.isActive);
+            stores::UserDao::upsertFromRemote(c, member.id, member.name, member.login,
+                                              member.role == cloud::RemoteStaff::Role::manager
+                                                  ? db::UserRole::manager
+                                                  : db::UserRole::cashier,
+                                              member.isActive);
             kept.insert(member.id);
         }
         stores::UserDao::deleteAllExcept(c, kept);
@@ -130,12 +135,13 @@ QCoro::Task<void> WorkspaceNotifier::_ensureLocalDataBelongsTo(QString workspace
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString oldId = owner && !owner->isEmpty() ? *owner : QStringLiteral("local");
     const QFileInfo file(path);
-    const QString copy =
-        file.absolutePath() + u'/' + file.completeBaseName() + u'-' + oldId + u'-' + stamp + QStringLiteral(".sqlite");
+    const QString copy = file.absolutePath() + u'/' + file.completeBaseName() + u'-' + oldId + u'-' + stamp +
+                         QStringLiteral(".sqlite");
     const bool copied = co_await copyIfUnsent(_s.database, path, copy);
     if (copied) {
         _setAsidePath = copy;
-        emit dataSetAside(copy, QStringLiteral("Des changements jamais envoyés ont été gardés dans une copie : ") + copy);
+        emit dataSetAside(
+            copy, QStringLiteral("Des changements jamais envoyés ont été gardés dans une copie : ") + copy);
     }
     co_await _s.database.clearAllBusinessData();
     _s.preferences.setString(key, workspaceId);
@@ -230,7 +236,8 @@ QCoro::Task<std::optional<sync::SyncReport>> WorkspaceNotifier::syncNow() {
         auto started = _refresh(run);
         Q_UNUSED(started);
     }
-    while (!run->done) co_await qCoro(this, &WorkspaceNotifier::refreshEnded);
+    while (!run->done)
+        co_await qCoro(this, &WorkspaceNotifier::refreshEnded);
     if (run->error) std::rethrow_exception(run->error);
     co_return run->report;
 }

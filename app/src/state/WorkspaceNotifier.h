@@ -68,7 +68,8 @@ public:
     // Arguments are taken by reference: g++ 12 miscopies std::optional members into coroutine
     // frames. Callers keep them alive until the task ends (they await it).
     QCoro::Task<void> linkDevice(const cloud::CodeLogin& login);
-    QCoro::Task<void> applyWorkspaceInfo(const cloud::WorkspaceInfo& info, const QString& deviceToken = QString());
+    QCoro::Task<void> applyWorkspaceInfo(const cloud::WorkspaceInfo& info,
+                                         const QString& deviceToken = QString());
     QCoro::Task<void> syncStaff();
     QCoro::Task<void> saveStaff(const std::optional<db::AppUser>& existing, bool isActive,
                                 const std::optional<QString>& login, const QString& name,

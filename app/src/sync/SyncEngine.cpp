@@ -3,8 +3,8 @@
 #include "cloud/NetworkError.h"
 #include "core/SecureRandom.h"
 #include "db/AppDatabase.h"
-#include "db/Statement.h"
 #include "db/Connection.h"
+#include "db/Statement.h"
 #include "db/SyncSchema.h"
 #include "db/Transaction.h"
 #include "sync/SyncMapping.h"
@@ -45,7 +45,9 @@ struct Folded {
     qint64 lastEntryId = 0;
 };
 
-bool isDelete(const Folded& e) { return e.op == QLatin1String("delete"); }
+bool isDelete(const Folded& e) {
+    return e.op == QLatin1String("delete");
+}
 
 void forget(Connection& c, const QList<Folded>& entries) {
     for (const Folded& e : entries)
@@ -59,19 +61,22 @@ void assignUuids(Connection& c, const QString& workspaceId) {
         Q_UNUSED(cloudTable);
         QString key;
         if (table == u"categories")
-            key = QStringLiteral("COALESCE((SELECT p.name FROM categories p WHERE p.id = categories.parent_id) || "
-                                 "'/', '') || name");
+            key = QStringLiteral(
+                "COALESCE((SELECT p.name FROM categories p WHERE p.id = categories.parent_id) || "
+                "'/', '') || name");
         else if (table == u"restaurant_tables")
             key = QStringLiteral("label");
         QList<QPair<qint64, QString>> rows;
         {
-            db::Statement s = c.prepare(QStringLiteral("SELECT id%1 FROM %2 WHERE uuid IS NULL")
-                                            .arg(key.isEmpty() ? QString() : QStringLiteral(", ") + key + " AS k",
-                                                 table));
-            while (s.step()) rows.append({s.int64(0), key.isEmpty() ? QString() : s.text(1)});
+            db::Statement s =
+                c.prepare(QStringLiteral("SELECT id%1 FROM %2 WHERE uuid IS NULL")
+                              .arg(key.isEmpty() ? QString() : QStringLiteral(", ") + key + " AS k", table));
+            while (s.step())
+                rows.append({s.int64(0), key.isEmpty() ? QString() : s.text(1)});
         }
         for (const auto& [id, k] : rows) {
-            QString uuid = key.isEmpty() ? SyncEngine::randomUuid() : SyncEngine::stableUuid(workspaceId, table, k);
+            QString uuid =
+                key.isEmpty() ? SyncEngine::randomUuid() : SyncEngine::stableUuid(workspaceId, table, k);
             if (!key.isEmpty() &&
                 c.queryInt(QStringLiteral("SELECT 1 FROM %1 WHERE uuid = ?").arg(table), uuid).has_value())
                 uuid = SyncEngine::randomUuid();
@@ -92,7 +97,8 @@ PageResult applyPage(Connection& c, const SyncMapping::Table& table, const QJson
     QList<QJsonObject> rows;
     rows.reserve(page.size());
     for (const QJsonValue& v : page) {
-        if (!v.isObject()) throw SyncDataError(QStringLiteral("Donnée reçue invalide : %1").arg(table.remote));
+        if (!v.isObject())
+            throw SyncDataError(QStringLiteral("Donnée reçue invalide : %1").arg(table.remote));
         rows << v.toObject();
     }
     // A sub-category needs its parent first.
@@ -113,11 +119,13 @@ PageResult applyPage(Connection& c, const SyncMapping::Table& table, const QJson
     {
         db::Statement s = c.prepare(QStringLiteral("SELECT DISTINCT row_id FROM sync_outbox WHERE tbl = ?"));
         s.bind(1, table.local);
-        while (s.step()) state.pendingRowIds.insert(s.int64(0));
+        while (s.step())
+            state.pendingRowIds.insert(s.int64(0));
     }
     for (const QJsonObject& row : rows) {
         if (SyncMapping::apply(c, table, row, state)) ++result.applied;
-        if (const std::optional<qint64> at = SyncTime::parse(row.value(QStringLiteral("updated_at")).toString()))
+        if (const std::optional<qint64> at =
+                SyncTime::parse(row.value(QStringLiteral("updated_at")).toString()))
             if (!result.newestMs || *at > *result.newestMs) result.newestMs = at;
     }
     db::setApplyingRemote(c, false);
@@ -132,9 +140,10 @@ void recomputeOccupancy(Connection& c, const QSet<QString>& labels) {
     db::Transaction t(c);
     db::setApplyingRemote(c, true);
     for (const QString& label : labels)
-        c.execute(QStringLiteral("UPDATE restaurant_tables SET is_occupied = EXISTS (SELECT 1 FROM orders WHERE "
-                                 "table_label = ? AND status = ?) WHERE label = ?"),
-                  label, qint64(0), label);
+        c.execute(
+            QStringLiteral("UPDATE restaurant_tables SET is_occupied = EXISTS (SELECT 1 FROM orders WHERE "
+                           "table_label = ? AND status = ?) WHERE label = ?"),
+            label, qint64(0), label);
     db::setApplyingRemote(c, false);
     t.commit();
 }
@@ -195,7 +204,8 @@ QCoro::Task<void> writeCursorJob(db::AppDatabase& database, QString table, qint6
     });
 }
 
-QCoro::Task<PageResult> applyJob(db::AppDatabase& database, const SyncMapping::Table* table, QJsonArray page) {
+QCoro::Task<PageResult> applyJob(db::AppDatabase& database, const SyncMapping::Table* table,
+                                 QJsonArray page) {
     return database.run([table, page](Connection& c) { return applyPage(c, *table, page); });
 }
 
@@ -232,8 +242,9 @@ QCoro::Task<SyncReport> SyncEngine::run() {
     const QString ws = _workspaceId;
     co_await assignJob(_database, ws);
     report.sent = co_await _push();
-    const bool firstPull = co_await _database.run(
-        [](Connection& c) { return c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_cursors")).value_or(0) == 0; });
+    const bool firstPull = co_await _database.run([](Connection& c) {
+        return c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_cursors")).value_or(0) == 0;
+    });
     report.received = co_await _pull();
     if (firstPull) {
         // A new workspace gets the default categories and tables once, from its first device; a
@@ -243,7 +254,8 @@ QCoro::Task<SyncReport> SyncEngine::run() {
         report.sent += co_await _push();
     }
     report.pending = co_await _database.run([](Connection& c) {
-        return c.queryInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tbl, row_id FROM sync_outbox)"))
+        return c
+            .queryInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tbl, row_id FROM sync_outbox)"))
             .value_or(0);
     });
     co_return report;
@@ -254,7 +266,8 @@ QCoro::Task<qint64> SyncEngine::_push() {
     const QList<Folded> folded = co_await _database.run([](Connection& c) {
         QList<Folded> out;
         QHash<QPair<QString, qint64>, qsizetype> index;
-        db::Statement s = c.prepare(QStringLiteral("SELECT id, tbl, row_id, row_uuid, op FROM sync_outbox ORDER BY id"));
+        db::Statement s =
+            c.prepare(QStringLiteral("SELECT id, tbl, row_id, row_uuid, op FROM sync_outbox ORDER BY id"));
         while (s.step()) {
             Folded e{s.text(1), s.int64(2), s.optText(3), s.text(4), s.int64(0)};
             const auto key = qMakePair(e.table, e.rowId);
@@ -293,7 +306,8 @@ QCoro::Task<qint64> SyncEngine::_push() {
         for (qsizetype start = 0; start < built.rows.size(); start += kPushBatch) {
             const qsizetype n = std::min<qsizetype>(kPushBatch, built.rows.size() - start);
             QJsonArray batch;
-            for (qsizetype i = start; i < start + n; ++i) batch.append(built.rows[i]);
+            for (qsizetype i = start; i < start + n; ++i)
+                batch.append(built.rows[i]);
             const QList<Folded> entries = built.entries.mid(start, n);
             std::exception_ptr failure;
             try {
@@ -333,7 +347,8 @@ QCoro::Task<qint64> SyncEngine::_push() {
         for (qsizetype start = 0; start < deletions.size(); start += kPushBatch) {
             const QList<Folded> entries = deletions.mid(start, kPushBatch);
             QStringList ids;
-            for (const Folded& e : entries) ids << *e.rowUuid;
+            for (const Folded& e : entries)
+                ids << *e.rowUuid;
             std::exception_ptr failure;
             try {
                 co_await _remote.markDeleted(table.remote, ids);
@@ -370,7 +385,9 @@ QCoro::Task<qint64> SyncEngine::_pull() {
             // thread, writes on the database worker).
             const bool more = page.size() == kPullPage;
             std::optional<QCoro::Task<QJsonArray>> next;
-            if (more) next.emplace(_remote.changes(table.remote, _workspaceId, since, offset + page.size(), kPullPage));
+            if (more)
+                next.emplace(
+                    _remote.changes(table.remote, _workspaceId, since, offset + page.size(), kPullPage));
             const PageResult result = co_await applyJob(_database, &table, page);
             received += result.applied;
             touched.unite(result.touchedLabels);

@@ -39,12 +39,17 @@ Field boolean(const char* local, IfNull ifNull) {
 Field dateTime(const char* local) {
     return {QString::fromLatin1(local), QString::fromLatin1(local), Kind::DateTime, IfNull::Now, {}, nullptr};
 }
-template <class E> Field enumeration(const char* local) {
+template <class E>
+Field enumeration(const char* local) {
     return {QString::fromLatin1(local), QString::fromLatin1(local), Kind::Enum, IfNull::Refuse, {},
             &db::enumNames<E>()};
 }
 Field ref(const char* local, const char* table, IfNull ifNull) {
-    return {QString::fromLatin1(local), QString::fromLatin1(local), Kind::Ref, ifNull, QString::fromLatin1(table),
+    return {QString::fromLatin1(local),
+            QString::fromLatin1(local),
+            Kind::Ref,
+            ifNull,
+            QString::fromLatin1(table),
             nullptr};
 }
 
@@ -63,8 +68,8 @@ QList<SyncMapping::Table> buildTables() {
                 money("kit_price_in_fcfa", IfNull::Null), dateTime("created_at")}};
     T tables{QStringLiteral("restaurant_tables"),
              QStringLiteral("restaurant_tables"),
-             {text("label", IfNull::Refuse), integer("capacity", IfNull::Keep), integer("sort_order", IfNull::Keep),
-              dateTime("created_at")}};
+             {text("label", IfNull::Refuse), integer("capacity", IfNull::Keep),
+              integer("sort_order", IfNull::Keep), dateTime("created_at")}};
     T orders{QStringLiteral("orders"),
              QStringLiteral("orders"),
              {text("table_label", IfNull::Refuse), enumeration<db::OrderStatus>("status"),
@@ -81,8 +86,8 @@ QList<SyncMapping::Table> buildTables() {
     T payments{QStringLiteral("payments"),
                QStringLiteral("sale_payments"),
                {ref("order_id", "orders", IfNull::Refuse), money("amount_in_fcfa", IfNull::Refuse),
-                enumeration<db::PaymentMethod>("method"), text("reference", IfNull::Empty), dateTime("paid_at"),
-                text("created_by", IfNull::Null)},
+                enumeration<db::PaymentMethod>("method"), text("reference", IfNull::Empty),
+                dateTime("paid_at"), text("created_by", IfNull::Null)},
                false,
                true};
     T expenses{QStringLiteral("expenses"),
@@ -101,8 +106,9 @@ QList<SyncMapping::Table> buildTables() {
                 true};
     T audit{QStringLiteral("audit_logs"),
             QStringLiteral("audit_logs"),
-            {text("action", IfNull::Refuse), text("summary", IfNull::Refuse), text("table_label", IfNull::Empty),
-             money("amount_in_fcfa", IfNull::Null), text("created_by", IfNull::Null), dateTime("created_at")},
+            {text("action", IfNull::Refuse), text("summary", IfNull::Refuse),
+             text("table_label", IfNull::Empty), money("amount_in_fcfa", IfNull::Null),
+             text("created_by", IfNull::Null), dateTime("created_at")},
             true,
             true};
     // The order every loop visits them: referenced rows before the rows that name them.
@@ -111,7 +117,8 @@ QList<SyncMapping::Table> buildTables() {
 
 QString selectSql(const SyncMapping::Table& t) {
     QStringList cols{QStringLiteral("uuid")};
-    for (const Field& f : t.fields) cols << f.local;
+    for (const Field& f : t.fields)
+        cols << f.local;
     return QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(cols.join(QStringLiteral(", ")), t.local);
 }
 
@@ -123,10 +130,10 @@ std::optional<QString> uuidOf(Connection& c, const QString& table, qint64 id) {
 }
 
 [[noreturn]] void refuse(const SyncMapping::Table& t, const Field& f, const QJsonValue& v) {
-    const QString shown = v.isString() ? v.toString() : (v.isNull() || v.isUndefined() ? QStringLiteral("vide")
-                                                                                        : QStringLiteral("?"));
-    throw SyncDataError(
-        QStringLiteral("Donnée reçue invalide : %1.%2 (%3)").arg(t.remote, f.remote, shown));
+    const QString shown =
+        v.isString() ? v.toString()
+                     : (v.isNull() || v.isUndefined() ? QStringLiteral("vide") : QStringLiteral("?"));
+    throw SyncDataError(QStringLiteral("Donnée reçue invalide : %1.%2 (%3)").arg(t.remote, f.remote, shown));
 }
 
 std::optional<qint64> readInt(const QJsonValue& v) {
@@ -176,10 +183,18 @@ std::optional<QJsonObject> SyncMapping::toRemote(Connection& c, const Table& t, 
             continue;
         }
         switch (f.kind) {
-        case Kind::Text: row.insert(f.remote, s.text(col)); break;
-        case Kind::Int: row.insert(f.remote, s.int64(col)); break;
-        case Kind::Bool: row.insert(f.remote, s.int64(col) != 0); break;
-        case Kind::DateTime: row.insert(f.remote, SyncTime::toCloud(s.int64(col) * 1000)); break;
+        case Kind::Text:
+            row.insert(f.remote, s.text(col));
+            break;
+        case Kind::Int:
+            row.insert(f.remote, s.int64(col));
+            break;
+        case Kind::Bool:
+            row.insert(f.remote, s.int64(col) != 0);
+            break;
+        case Kind::DateTime:
+            row.insert(f.remote, SyncTime::toCloud(s.int64(col) * 1000));
+            break;
         case Kind::Enum: {
             const qint64 index = s.int64(col);
             if (index < 0 || index >= f.names->size())
@@ -206,7 +221,8 @@ std::optional<QJsonObject> SyncMapping::toRemote(Connection& c, const Table& t, 
 
 bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, ApplyState& state) {
     const QString uuid = row.value(QStringLiteral("id")).toString();
-    if (uuid.isEmpty()) throw SyncDataError(QStringLiteral("Donnée reçue invalide : %1.id (vide)").arg(t.remote));
+    if (uuid.isEmpty())
+        throw SyncDataError(QStringLiteral("Donnée reçue invalide : %1.id (vide)").arg(t.remote));
     const std::optional<qint64> localId =
         c.queryInt(QStringLiteral("SELECT id FROM %1 WHERE uuid = ?").arg(t.local), uuid);
     // The local change wins: the next push overwrites the cloud copy.
@@ -234,12 +250,23 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
         const QJsonValue v = row.value(f.remote);
         if (v.isNull() || v.isUndefined()) {
             switch (f.ifNull) {
-            case IfNull::Null: values << SqlValue{}; break;
-            case IfNull::Empty: values << SqlValue{QString()}; break;
-            case IfNull::Zero: values << SqlValue{qint64(0)}; break;
-            case IfNull::One: values << SqlValue{qint64(1)}; break;
-            case IfNull::Now: values << SqlValue{state.nowSeconds}; break;
-            case IfNull::Keep: continue;
+            case IfNull::Null:
+                values << SqlValue{};
+                break;
+            case IfNull::Empty:
+                values << SqlValue{QString()};
+                break;
+            case IfNull::Zero:
+                values << SqlValue{qint64(0)};
+                break;
+            case IfNull::One:
+                values << SqlValue{qint64(1)};
+                break;
+            case IfNull::Now:
+                values << SqlValue{state.nowSeconds};
+                break;
+            case IfNull::Keep:
+                continue;
             case IfNull::Refuse:
                 if (f.kind == Kind::Ref) return false; // a reference this row cannot do without
                 refuse(t, f, v);
@@ -289,7 +316,8 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
 
     if (t.local == u"orders") {
         state.touchedLabels.insert(row.value(QStringLiteral("table_label")).toString());
-        if (const std::optional<qint64> ms = SyncTime::parse(row.value(QStringLiteral("updated_at")).toString())) {
+        if (const std::optional<qint64> ms =
+                SyncTime::parse(row.value(QStringLiteral("updated_at")).toString())) {
             columns << QStringLiteral("updated_at");
             values << SqlValue{*ms / 1000};
         }
@@ -302,7 +330,8 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
             if (it == state.staffNames.end()) {
                 db::Statement s = c.prepare(QStringLiteral("SELECT name FROM app_users WHERE remote_id = ?"));
                 s.bind(1, remoteId);
-                it = state.staffNames.insert(remoteId, s.step() ? std::optional<QString>(s.text(0)) : std::nullopt);
+                it = state.staffNames.insert(remoteId,
+                                             s.step() ? std::optional<QString>(s.text(0)) : std::nullopt);
             }
             if (it.value()) {
                 columns << QStringLiteral("created_by_name");
@@ -313,10 +342,13 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
 
     if (localId) {
         QStringList sets;
-        for (const QString& col : columns) sets << col + QStringLiteral(" = ?");
-        db::Statement s = c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(t.local, sets.join(u", ")));
+        for (const QString& col : columns)
+            sets << col + QStringLiteral(" = ?");
+        db::Statement s =
+            c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(t.local, sets.join(u", ")));
         int i = 0;
-        for (const SqlValue& v : values) s.bind(++i, v);
+        for (const SqlValue& v : values)
+            s.bind(++i, v);
         s.bind(++i, *localId);
         s.run();
     } else {
@@ -326,7 +358,8 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
         db::Statement s = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(t.local, columns.join(u", "), marks.join(u", ")));
         int i = 0;
-        for (const SqlValue& v : values) s.bind(++i, v);
+        for (const SqlValue& v : values)
+            s.bind(++i, v);
         s.run();
         if (t.local == u"stock_movements")
             c.execute(QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"),

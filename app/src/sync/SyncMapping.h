@@ -19,7 +19,8 @@ namespace sovaliko::sync {
 // not a cloud failure: it fails the page and reaches the caller unchanged.
 class SyncDataError : public std::runtime_error {
 public:
-    explicit SyncDataError(const QString& message) : std::runtime_error(message.toStdString()), _message(message) {}
+    explicit SyncDataError(const QString& message)
+        : std::runtime_error(message.toStdString()), _message(message) {}
     const QString& message() const { return _message; }
 
 private:
@@ -33,13 +34,13 @@ public:
     enum class Kind { Text, Int, Bool, DateTime, Enum, Ref };
     // What a null cloud value becomes locally.
     enum class IfNull {
-        Null,    // written as NULL (the column allows it)
-        Empty,   // ""
-        Zero,    // 0
-        One,     // 1
-        Keep,    // not written: the column's default on insert, unchanged on update
-        Now,     // the current time (date-times)
-        Refuse,  // the page fails: the value is required
+        Null,   // written as NULL (the column allows it)
+        Empty,  // ""
+        Zero,   // 0
+        One,    // 1
+        Keep,   // not written: the column's default on insert, unchanged on update
+        Now,    // the current time (date-times)
+        Refuse, // the page fails: the value is required
     };
     struct Field {
         QString local;

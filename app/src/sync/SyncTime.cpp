@@ -29,7 +29,9 @@ void civilFromDays(qint64 z, qint64& y, unsigned& m, unsigned& d) {
     y += m <= 2;
 }
 
-qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 } // namespace
 
@@ -46,8 +48,8 @@ QString SyncTime::toCloud(qint64 epochMs) {
     const int ss = static_cast<int>(rest / 1000);
     const int ms = static_cast<int>(rest % 1000);
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<long long>(y), m, d, hh,
-                  mm, ss, ms);
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<long long>(y),
+                  m, d, hh, mm, ss, ms);
     return QString::fromLatin1(buffer);
 }
 

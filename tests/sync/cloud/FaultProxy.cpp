@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <stdexcept>
 
@@ -65,10 +66,12 @@ FaultProxy::~FaultProxy() {
     std::vector<std::thread> workers;
     {
         std::lock_guard lock(_mutex);
-        for (int fd : _sockets) ::shutdown(fd, SHUT_RDWR);
+        for (int fd : _sockets)
+            ::shutdown(fd, SHUT_RDWR);
         workers.swap(_workers);
     }
-    for (auto& t : workers) t.join();
+    for (auto& t : workers)
+        t.join();
 }
 
 void FaultProxy::arm(Fault fault, std::string pattern, int times, size_t cutAfterBytes, int skip) {
@@ -80,7 +83,9 @@ void FaultProxy::arm(Fault fault, std::string pattern, int times, size_t cutAfte
     _cutAfter = cutAfterBytes;
 }
 
-void FaultProxy::disarm() { arm(Fault::None, {}, 0); }
+void FaultProxy::disarm() {
+    arm(Fault::None, {}, 0);
+}
 
 int FaultProxy::count(const std::string& pattern) const {
     std::lock_guard lock(_mutex);
@@ -154,8 +159,25 @@ void FaultProxy::serve(int client) {
                     continue;
                 }
                 if (fault == Fault::Answer500) {
-                    static const char answer[] =
-                        "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    // The whole request is read first: closing while the client still uploads
+                    // would look like a cut connection rather than an answer.
+                    size_t expected = chunk.size();
+                    const size_t headerEnd = chunk.find("\r\n\r\n");
+                    std::string lower =
+                        chunk.substr(0, headerEnd == std::string::npos ? chunk.size() : headerEnd);
+                    for (char& ch : lower)
+                        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    const size_t cl = lower.find("content-length:");
+                    if (cl != std::string::npos && headerEnd != std::string::npos)
+                        expected = headerEnd + 4 + std::stoul(lower.substr(cl + 15));
+                    size_t got = chunk.size();
+                    while (got < expected) {
+                        const ssize_t more = ::recv(client, buffer, sizeof buffer, 0);
+                        if (more <= 0) break;
+                        got += static_cast<size_t>(more);
+                    }
+                    static const char answer[] = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: "
+                                                 "0\r\nConnection: close\r\n\r\n";
                     sendAll(client, answer, sizeof answer - 1);
                     break;
                 }

@@ -15,11 +15,11 @@ class FaultProxy {
 public:
     enum class Fault {
         None,
-        Answer500,      // answer "500" without body, without reaching the service
-        CutRequest,     // close the connection without an answer
-        CutAnswer,      // forward, then cut the answer after `cutAfterBytes`
-        Hang,           // never answer
-        Down,           // every request is cut (the service looks stopped)
+        Answer500,  // answer "500" without body, without reaching the service
+        CutRequest, // close the connection without an answer
+        CutAnswer,  // forward, then cut the answer after `cutAfterBytes`
+        Hang,       // never answer
+        Down,       // every request is cut (the service looks stopped)
     };
 
     explicit FaultProxy(int targetPort);

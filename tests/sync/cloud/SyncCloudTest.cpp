@@ -1,6 +1,8 @@
 // Devices that share a workspace through the real service: what one sells, the other sees.
 #include "SyncDevices.h"
 
+#include "core/SystemClock.h"
+#include "db/Transaction.h"
 #include "reports/DailyReport.h"
 #include "reports/DailyReportText.h"
 #include "state/CurrentUserNotifier.h"
@@ -11,8 +13,6 @@
 #include "stores/OrderDao.h"
 #include "stores/PaymentDao.h"
 #include "stores/ProductDao.h"
-#include "core/SystemClock.h"
-#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +33,9 @@ public:
 };
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new ServiceEnvironment);
 
-std::string sql(const std::string& query) { return CloudService::instance().sql(query); }
+std::string sql(const std::string& query) {
+    return CloudService::instance().sql(query);
+}
 
 // A shop's day on one device: a product sold by the unit and by the crate of 12, restocked,
 // a table's sale with kit lines partly paid, a credit, an expense.
@@ -46,10 +48,10 @@ struct ShopDay {
 ShopDay sellADay(Device& d) {
     ShopDay day;
     const qint64 category = d.count(QStringLiteral("SELECT MIN(id) FROM categories"));
-    day.beer = d.exec(QStringLiteral("INSERT INTO products (name, price_in_fcfa, category_id, stock_quantity, "
-                                     "purchase_price_in_fcfa, kit_size, kit_price_in_fcfa) VALUES (?, ?, ?, 0, ?, ?, ?)"),
-                      QStringLiteral("Bière Flag 65 cl"), qint64(700), category, qint64(450), qint64(12),
-                      qint64(7800));
+    day.beer = d.exec(
+        QStringLiteral("INSERT INTO products (name, price_in_fcfa, category_id, stock_quantity, "
+                       "purchase_price_in_fcfa, kit_size, kit_price_in_fcfa) VALUES (?, ?, ?, 0, ?, ?, ?)"),
+        QStringLiteral("Bière Flag 65 cl"), qint64(700), category, qint64(450), qint64(12), qint64(7800));
     // The stores' own operations, run on the worker as their tasks do.
     stores::ProductDao products(d.db(), core::SystemClock::instance());
     const stores::WriteStamp stamp = products.stamp();
@@ -58,12 +60,13 @@ ShopDay sellADay(Device& d) {
         db::Transaction t(c);
         stores::ProductDao::restock(c, stamp, beer, 48, 450);
         // 14 units: one crate of 12 and 2 single units.
-        const qint64 order =
-            stores::OrderDao::createOrder(c, stamp, {stores::LineRequest{{}, beer, 14, 700}}, QStringLiteral("Table 3"));
+        const qint64 order = stores::OrderDao::createOrder(c, stamp, {stores::LineRequest{{}, beer, 14, 700}},
+                                                           QStringLiteral("Table 3"));
         stores::PaymentDao::createPayment(c, stamp, 5000, db::PaymentMethod::cash, order, QString());
-        const qint64 credit =
-            stores::OrderDao::createOrder(c, stamp, {stores::LineRequest{{}, beer, 2, 700}}, QStringLiteral("Table 5"));
-        stores::OrderDao::closeOrderAsCredit(c, stamp, credit, QStringLiteral("Koffi"), QStringLiteral("0708091011"));
+        const qint64 credit = stores::OrderDao::createOrder(c, stamp, {stores::LineRequest{{}, beer, 2, 700}},
+                                                            QStringLiteral("Table 5"));
+        stores::OrderDao::closeOrderAsCredit(c, stamp, credit, QStringLiteral("Koffi"),
+                                             QStringLiteral("0708091011"));
         stores::ExpenseInput expense;
         expense.amountInFcfa = 2500;
         expense.category = db::ExpenseCategory::transport;
@@ -87,8 +90,10 @@ QString dayText(Device& d) {
 void addExpenses(Device& d, int n) {
     d.db().runSync([n](db::Connection& c) {
         for (int i = 0; i < n; ++i)
-            c.execute(QStringLiteral("INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES (?, ?, 6, 0)"),
-                      QStringLiteral("Dépense %1").arg(i), qint64(100 + i));
+            c.execute(
+                QStringLiteral(
+                    "INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES (?, ?, 6, 0)"),
+                QStringLiteral("Dépense %1").arg(i), qint64(100 + i));
         return 0;
     });
 }
@@ -124,14 +129,17 @@ TEST_F(SyncCloud, ADayOfSalesOnOneDeviceAppearsIdenticallyOnTheOther) {
     EXPECT_EQ(a.snapshot(), b.snapshot());
     EXPECT_EQ(a.stock(), b.stock());
     // 48 restocked, 16 sold; the crate of 12 travelled as a kit line.
-    EXPECT_EQ(b.count(QStringLiteral("SELECT stock_quantity FROM products WHERE name = 'Bière Flag 65 cl'")), 32);
+    EXPECT_EQ(b.count(QStringLiteral("SELECT stock_quantity FROM products WHERE name = 'Bière Flag 65 cl'")),
+              32);
     EXPECT_EQ(b.count(QStringLiteral("SELECT COUNT(*) FROM order_items WHERE pack_size = 12")), 1);
     EXPECT_EQ(b.count(QStringLiteral("SELECT status FROM orders WHERE client_name = 'Koffi'")),
               qint64(db::OrderStatus::credit));
     EXPECT_EQ(dayText(a), dayText(b));
     // The table of the open sale is occupied on B too; the credit's table is free.
-    EXPECT_EQ(b.count(QStringLiteral("SELECT is_occupied FROM restaurant_tables WHERE label = 'Table 3'")), 1);
-    EXPECT_EQ(b.count(QStringLiteral("SELECT is_occupied FROM restaurant_tables WHERE label = 'Table 5'")), 0);
+    EXPECT_EQ(b.count(QStringLiteral("SELECT is_occupied FROM restaurant_tables WHERE label = 'Table 3'")),
+              1);
+    EXPECT_EQ(b.count(QStringLiteral("SELECT is_occupied FROM restaurant_tables WHERE label = 'Table 5'")),
+              0);
     // Staff names are looked up on each device, never sent.
     EXPECT_EQ(b.count(QStringLiteral("SELECT COUNT(*) FROM orders WHERE created_by_name = 'Awa Koné'")), 2);
     EXPECT_EQ(sql("SELECT count(*) FROM orders WHERE workspace_id = '" + ws.id + "'"), "2");
@@ -154,7 +162,8 @@ TEST_F(SyncCloud, LocalChangesWinDeletionsTravelAndMovementsCountOnce) {
     b.sync();
     a.sync();
     EXPECT_EQ(a.count(QStringLiteral("SELECT price_in_fcfa FROM products WHERE id = %1").arg(day.beer)), 800);
-    EXPECT_EQ(sql("SELECT price_xof FROM products WHERE name = 'Bière Flag 65 cl' AND workspace_id = '" + ws.id + "'"),
+    EXPECT_EQ(sql("SELECT price_xof FROM products WHERE name = 'Bière Flag 65 cl' AND workspace_id = '" +
+                  ws.id + "'"),
               "800");
 
     // A deletes its expense: gone on B, kept as deleted in the cloud.
@@ -186,7 +195,8 @@ TEST_F(SyncCloud, ServiceGoneMidPushFailsOfflineLosesNothingAndConverges) {
     proxy.arm(Fault::CutRequest, "POST /rest/v1/expenses", -1, 0, 1);
     const auto [error, code] = a.syncFailure();
     EXPECT_EQ(code, "offline");
-    EXPECT_EQ(a.count(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tbl, row_id FROM sync_outbox)")), 250);
+    EXPECT_EQ(a.count(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT tbl, row_id FROM sync_outbox)")),
+              250);
     EXPECT_EQ(sql("SELECT count(*) FROM expenses WHERE workspace_id = '" + ws.id + "'"), "200");
     proxy.disarm();
     const SyncReport next = a.sync();
@@ -254,17 +264,20 @@ TEST_F(SyncCloud, FirstRunSeedsOnlyAnEmptyWorkspaceAndRowsNeverSentMakeNoTraffic
     a.link(ws);
     EXPECT_EQ(a.count(QStringLiteral("SELECT COUNT(*) FROM categories")), 0); // wiped at linking
     a.sync();
-    const std::string categories = sql("SELECT count(*) FROM categories WHERE workspace_id = '" + ws.id + "'");
+    const std::string categories =
+        sql("SELECT count(*) FROM categories WHERE workspace_id = '" + ws.id + "'");
     EXPECT_NE(categories, "0");
     b.link(ws);
     b.sync();
     EXPECT_EQ(sql("SELECT count(*) FROM categories WHERE workspace_id = '" + ws.id + "'"), categories);
-    EXPECT_EQ(QString::number(b.count(QStringLiteral("SELECT COUNT(*) FROM categories"))).toStdString(), categories);
+    EXPECT_EQ(QString::number(b.count(QStringLiteral("SELECT COUNT(*) FROM categories"))).toStdString(),
+              categories);
 
     // Created, edited and deleted between two runs: nothing reaches the cloud.
     const qint64 category = b.count(QStringLiteral("SELECT MIN(id) FROM categories"));
-    const qint64 id = b.exec(QStringLiteral("INSERT INTO products (name, price_in_fcfa, category_id) VALUES (?, ?, ?)"),
-                             QStringLiteral("Essai"), qint64(100), category);
+    const qint64 id =
+        b.exec(QStringLiteral("INSERT INTO products (name, price_in_fcfa, category_id) VALUES (?, ?, ?)"),
+               QStringLiteral("Essai"), qint64(100), category);
     b.exec(QStringLiteral("UPDATE products SET price_in_fcfa = 200 WHERE id = ?"), id);
     b.exec(QStringLiteral("DELETE FROM products WHERE id = ?"), id);
     const int posts = proxy.count("POST /rest/v1/products") + proxy.count("PATCH /rest/v1/products");
@@ -298,14 +311,16 @@ TEST_F(SyncCloud, GuardMapsServerErrorsAndTimeOuts) {
     a.cloud().lastSync().clear();
 
     proxy.arm(Fault::Answer500, "/functions/v1/workspace-status", 1);
-    EXPECT_EQ(a.syncFailure(), std::make_pair(QStringLiteral("Erreur serveur (500)."), QStringLiteral("error")));
+    EXPECT_EQ(a.syncFailure(),
+              std::make_pair(QStringLiteral("Erreur serveur (500)."), QStringLiteral("error")));
 
     // A service that never answers: the refresh fails offline at the limit and no time is marked.
     proxy.arm(Fault::Hang, "GET /rest/v1/categories", 1);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(a.syncFailure(), std::make_pair(QStringLiteral("Le serveur ne répond pas. Vérifie ta connexion internet."),
-                                              QStringLiteral("offline")));
+    EXPECT_EQ(a.syncFailure(),
+              std::make_pair(QStringLiteral("Le serveur ne répond pas. Vérifie ta connexion internet."),
+                             QStringLiteral("offline")));
     EXPECT_GE(timer.elapsed(), 2900);
     EXPECT_FALSE(a.cloud().lastSync().state().has_value());
 

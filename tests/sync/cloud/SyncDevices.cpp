@@ -18,9 +18,9 @@ Workspace createWorkspace(const std::string& name) {
     Workspace ws;
     ws.login = "gerant" + std::to_string(::getpid() % 10000) + "x" + std::to_string(++counter);
     ws.pin = "4826";
-    const std::string out = CloudService::instance().admin("workspace-create --name '" + name +
-                                                           "' --manager 'Awa Koné' --login " + ws.login +
-                                                           " --pin " + ws.pin);
+    const std::string out =
+        CloudService::instance().admin("workspace-create --name '" + name +
+                                       "' --manager 'Awa Koné' --login " + ws.login + " --pin " + ws.pin);
     std::smatch m;
     if (std::regex_search(out, m, std::regex("workspace ([0-9a-f-]{36})"))) ws.id = m[1];
     EXPECT_FALSE(ws.id.empty()) << out;
@@ -65,7 +65,8 @@ QMap<QString, QJsonObject> Device::snapshot() {
         for (const SyncMapping::Table& t : SyncMapping::tables()) {
             QList<qint64> ids;
             db::Statement s = c.prepare(QStringLiteral("SELECT id FROM %1").arg(t.local));
-            while (s.step()) ids << s.int64(0);
+            while (s.step())
+                ids << s.int64(0);
             for (qint64 id : ids)
                 if (auto row = SyncMapping::toRemote(c, t, id, QStringLiteral("ws")))
                     out.insert(t.local + u'/' + row->value(QStringLiteral("id")).toString(), *row);
@@ -80,7 +81,8 @@ QMap<QString, qint64> Device::stock() {
     return db().runSync([](db::Connection& c) {
         QMap<QString, qint64> out;
         db::Statement s = c.prepare(QStringLiteral("SELECT uuid, stock_quantity FROM products"));
-        while (s.step()) out.insert(s.text(0), s.int64(1));
+        while (s.step())
+            out.insert(s.text(0), s.int64(1));
         return out;
     });
 }

@@ -49,7 +49,8 @@ public:
     std::pair<QString, QString> syncFailure();
 
     // Plain SQL on this device's database, as a store would write it.
-    template <class... A> qint64 exec(const QString& sql, const A&... args) {
+    template <class... A>
+    qint64 exec(const QString& sql, const A&... args) {
         return db().runSync([sql, args...](db::Connection& c) {
             c.execute(sql, args...);
             return c.lastInsertRowId();
