@@ -10,7 +10,9 @@ QCoro::Task<std::optional<db::AppUser>> restoreSessionUser(stores::UserDao& user
                                                            const platform::Preferences& preferences) {
     const std::optional<qint64> id = preferences.getInt(CurrentUserNotifier::kSessionUserKey);
     if (!id) co_return std::nullopt;
-    std::optional<db::AppUser> user = co_await users.getById(*id);
+    // Named before it is awaited: GCC 12 destroys an awaited temporary twice.
+    auto read = users.getById(*id);
+    std::optional<db::AppUser> user = co_await read;
     if (!user || !user->isActive) co_return std::nullopt;
     co_return user;
 }

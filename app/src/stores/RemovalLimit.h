@@ -11,11 +11,12 @@ namespace sovaliko::stores {
 // ready for the removal dialog.
 class RemovalLimit {
 public:
-    RemovalLimit(const db::Product& product, const QList<db::OrderItem>& productLines, qint64 unpaidRemainder);
+    RemovalLimit(const db::Product& product, const QList<db::OrderItem>& productLines,
+                 qint64 unpaidRemainder);
 
-    qint64 totalUnits() const { return _totalUnits; }  // T
-    qint64 lineValue() const { return _lineValue; }    // V
-    qint64 unitPrice() const { return _unitPrice; }    // u
+    qint64 totalUnits() const { return _totalUnits; } // T
+    qint64 lineValue() const { return _lineValue; }   // V
+    qint64 unitPrice() const { return _unitPrice; }   // u
     // What r units are worth once re-expressed as packs and single units.
     qint64 value(qint64 units) const;
     // How much the order's total falls when n units are removed.
@@ -29,7 +30,7 @@ private:
     qint64 _totalUnits = 0;
     qint64 _lineValue = 0;
     qint64 _unitPrice = 0;
-    qint64 _kitSize = 0;  // 0 without a kit
+    qint64 _kitSize = 0; // 0 without a kit
     qint64 _kitPrice = 0;
     qint64 _maximum = 0;
 };

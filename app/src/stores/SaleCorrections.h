@@ -24,8 +24,11 @@ public:
     // Deletes each payment in the list's order, then cancels the order (units back to stock),
     // then frees the table when no open order carries its label. A failure stops the sequence;
     // the payments deleted so far stay deleted.
-    static QCoro::Task<void> cancelSale(PaymentDao& payments, OrderDao& orders, TableDao& tables, qint64 orderId,
-                                        QList<db::Payment> orderPayments, QString tableLabel);
+    static QCoro::Task<void> cancelSale(PaymentDao& payments, OrderDao& orders, TableDao& tables,
+                                        qint64 orderId, QList<db::Payment> orderPayments, QString tableLabel);
+
+private:
+    static QCoro::Task<void> _freeIfNoOpenSale(OrderDao& orders, TableDao& tables, QString tableLabel);
 };
 
 } // namespace sovaliko::stores
