@@ -225,8 +225,7 @@ void paging(const Options& o) {
                "offset=" +
                std::to_string(offset) + "&limit=500";
     };
-    std::vector<double> first, walked;
-    double deep = 0;
+    std::vector<double> first, walked, deep;
     long long total = 0;
     for (int round = 0; round < 3; ++round) {
         total = 0;
@@ -239,7 +238,7 @@ void paging(const Options& o) {
                 first.push_back(t);
             else
                 walked.push_back(t);
-            if (offset == o.rows - 500) deep = t;
+            if (offset == o.rows - 500) deep.push_back(t);
             total += static_cast<long long>(page.size());
             if (page.size() < 500) break;
         }
@@ -257,9 +256,10 @@ void paging(const Options& o) {
     }
     std::printf("paging %lld changed rows by 500 over HTTP (ms, includes JSON and transfer):\n", total);
     std::printf(
-        "  first page median %.2f; page at offset %d (by key, last walk) %.2f; all later pages median %.2f "
+        "  first page median %.2f; page at offset %d (by key) median %.2f; all later pages median %.2f "
         "p99 %.2f\n",
-        percentile(first, 0.5), o.rows - 500, deep, percentile(walked, 0.5), percentile(walked, 0.99));
+        percentile(first, 0.5), o.rows - 500, percentile(deep, 0.5), percentile(walked, 0.5),
+        percentile(walked, 0.99));
     std::printf("  same deep page without memory (offset scan) median %.2f\n", percentile(coldDeep, 0.5));
 }
 
