@@ -3,8 +3,8 @@
 #include "cloud/ApiException.h"
 #include "cloud/GuardTimeout.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -71,11 +71,12 @@ public:
     QCoro::Task<T> run(QCoro::Task<T> call) const {
         auto race = std::make_shared<detail::GuardRace<T>>();
         race->wake.setSingleShot(true);
+        race->wake.setTimerType(Qt::PreciseTimer);
         race->wake.start(_limit);
         auto watcher = detail::finishInto<T>(std::move(call), race);
         std::exception_ptr failure;
         try {
-            if (!race->done) co_await qCoro(&race->wake, &QTimer::timeout);
+            if (!race->done) co_await qCoro(&race->wake).waitForTimeout();
             if (!race->done) throw GuardTimeout();
             if (race->error) std::rethrow_exception(race->error);
         } catch (...) {

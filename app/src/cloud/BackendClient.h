@@ -27,7 +27,8 @@ namespace sovaliko::cloud {
 // session storage), server functions, table reads and writes, and procedures.
 //
 // Failures are raised as FunctionError, AuthError, TableError or NetworkError; the guard of
-// SaasApi turns them into ApiException. Lives on the UI thread.
+// SaasApi turns them into ApiException. Lives on the UI thread, for the whole run: calls still in
+// flight when it is destroyed are never resumed.
 class BackendClient : public QObject {
     Q_OBJECT
 
