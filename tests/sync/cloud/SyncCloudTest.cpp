@@ -15,6 +15,7 @@
 #include "stores/ProductDao.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
