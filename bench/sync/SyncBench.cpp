@@ -41,7 +41,7 @@ struct Dev {
         device = std::make_unique<state::CloudDevice>(platform.platform, o);
         runTask(device->start());
     }
-    testing::FakePlatform platform;
+    sovaliko::testing::FakePlatform platform;
     std::unique_ptr<state::CloudDevice> device;
 };
 
