@@ -162,7 +162,9 @@ QCoro::Task<BackendClient::HttpResult> BackendClient::_send(Request request, QSt
 
     HttpResult result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() > 0) {
+    // An answer cut off by the network (errors below 100 are the transport's) is no answer.
+    const bool transportFailed = reply->error() > QNetworkReply::NoError && reply->error() < 100;
+    if (status.isValid() && status.toInt() > 0 && !transportFailed) {
         result.status = status.toInt();
         result.body = reply->readAll();
     } else {
