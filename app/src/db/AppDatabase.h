@@ -1,22 +1,23 @@
 #pragma once
 
+#include "db/BlockingWait.h"
 #include "db/Connection.h"
 #include "db/CurrentActor.h"
 #include "db/DatabaseWorker.h"
 #include "db/Rows.h"
 
-#include <QCoroFuture>
 #include <QCoroTask>
-#include <QFuture>
 #include <QList>
 #include <QObject>
-#include <QPromise>
 #include <QSet>
 #include <QString>
 
+#include <coroutine>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace sovaliko::platform {
 class SecureStorage;
@@ -62,39 +63,19 @@ public:
 
     template <class F> using ResultOf = std::invoke_result_t<F&, Connection&>;
 
-    // Runs fn(Connection&) on the worker; exceptions reach the awaiter.
+    // Runs fn(Connection&) on the worker; exceptions reach the awaiter. Await it on the thread
+    // that owns this object (the UI thread): the result is delivered there.
     template <class F> QCoro::Task<ResultOf<F>> run(F fn) {
-        co_return co_await submit(std::move(fn));
+        using R = ResultOf<F>;
+        auto state = std::make_shared<JobState<R>>();
+        post(makeJob(std::move(fn), state));
+        if constexpr (std::is_void_v<R>)
+            co_await JobAwaiter<R>{state};
+        else
+            co_return co_await JobAwaiter<R>{state};
     }
     // Blocks (with a nested event loop) until fn has run. Tests and the command line only.
     template <class F> ResultOf<F> runSync(F fn);
-
-    template <class F> QFuture<ResultOf<F>> submit(F fn) {
-        using R = ResultOf<F>;
-        auto promise = std::make_shared<QPromise<R>>();
-        QFuture<R> future = promise->future();
-        promise->start();
-        auto function = std::make_shared<F>(std::move(fn));
-        if constexpr (std::is_void_v<R>) {
-            post({[function](Connection& c) { (*function)(c); }, [promise] { promise->finish(); },
-                  [promise](std::exception_ptr e) {
-                      promise->setException(e);
-                      promise->finish();
-                  }});
-        } else {
-            auto result = std::make_shared<std::optional<R>>();
-            post({[function, result](Connection& c) { result->emplace((*function)(c)); },
-                  [promise, result] {
-                      promise->addResult(std::move(**result));
-                      promise->finish();
-                  },
-                  [promise](std::exception_ptr e) {
-                      promise->setException(e);
-                      promise->finish();
-                  }});
-        }
-        return future;
-    }
 
     // Queues a job on the worker, starting the opening of the file when needed.
     void post(DatabaseWorker::Job job);
@@ -118,6 +99,53 @@ signals:
     void tablesChanged(const QSet<QString>& tables);
 
 private:
+    template <class R> struct JobState {
+        using Stored = std::conditional_t<std::is_void_v<R>, bool, R>;
+        std::optional<Stored> value;
+        std::exception_ptr error;
+        std::coroutine_handle<> waiter;
+        bool ready = false;
+    };
+
+    // Resumes the awaiting coroutine when the job's outcome arrives on this object's thread.
+    template <class R> struct JobAwaiter {
+        std::shared_ptr<JobState<R>> state;
+        bool await_ready() const noexcept { return state->ready; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
+        R await_resume() {
+            if (state->error) std::rethrow_exception(state->error);
+            if constexpr (!std::is_void_v<R>) return std::move(*state->value);
+        }
+    };
+
+    template <class R> void _deliver(std::shared_ptr<JobState<R>> state) {
+        // Queued after the change notice of the same job, so watchers hear of it first.
+        QMetaObject::invokeMethod(
+            this,
+            [state] {
+                state->ready = true;
+                if (state->waiter) std::exchange(state->waiter, nullptr).resume();
+            },
+            Qt::QueuedConnection);
+    }
+
+    template <class F, class R> DatabaseWorker::Job makeJob(F fn, std::shared_ptr<JobState<R>> state) {
+        auto function = std::make_shared<F>(std::move(fn));
+        return DatabaseWorker::Job{[function, state](Connection& c) {
+                                       if constexpr (std::is_void_v<R>) {
+                                           (*function)(c);
+                                           state->value.emplace(true);
+                                       } else {
+                                           state->value.emplace((*function)(c));
+                                       }
+                                   },
+                                   [this, state] { _deliver(state); },
+                                   [this, state](std::exception_ptr e) {
+                                       state->error = e;
+                                       _deliver(state);
+                                   }};
+    }
+
     void _startOpening();
 
     Options _options;
@@ -128,5 +156,5 @@ private:
 } // namespace sovaliko::db
 
 template <class F> sovaliko::db::AppDatabase::ResultOf<F> sovaliko::db::AppDatabase::runSync(F fn) {
-    return QCoro::waitFor(run(std::move(fn)));
+    return blockingWait(run(std::move(fn)));
 }

@@ -55,7 +55,8 @@ void EncryptedDatabase::encryptPlainFile(const QString& path, const QString& pas
     removeIfExists(copy);
     try {
         {
-            auto plain = Connection::open(path, Connection::Mode::ReadWrite);
+            // With CREATE: the attached copy inherits the flags of the main file.
+            auto plain = Connection::open(path, Connection::Mode::ReadWriteCreate);
             // Out of WAL first: the rename below must not leave a plain -wal beside the new file.
             plain->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
             const int version = plain->userVersion();
