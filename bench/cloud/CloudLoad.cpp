@@ -225,8 +225,7 @@ void paging(const Options& o) {
                "offset=" +
                std::to_string(offset) + "&limit=500";
     };
-    std::vector<double> first, walked;
-    double deep = 0;
+    std::vector<double> first, walked, deep;
     long long total = 0;
     for (int round = 0; round < 3; ++round) {
         total = 0;
@@ -239,7 +238,7 @@ void paging(const Options& o) {
                 first.push_back(t);
             else
                 walked.push_back(t);
-            if (offset == o.rows - 500) deep = t;
+            if (offset == o.rows - 500) deep.push_back(t);
             total += static_cast<long long>(page.size());
             if (page.size() < 500) break;
         }

@@ -37,6 +37,12 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     }
 }
 
+void ConnectionPool::warm() {
+    std::vector<Lease> leases;
+    for (size_t i = 0; i < size_; ++i)
+        leases.push_back(acquire());
+}
+
 void ConnectionPool::release(std::unique_ptr<PgConnection> connection) {
     {
         std::lock_guard lock(mutex_);

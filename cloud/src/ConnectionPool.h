@@ -31,6 +31,9 @@ public:
     };
 
     Lease acquire();
+    // Opens every connection now: opening one costs a server process fork, better paid at start
+    // than by the first burst of devices.
+    void warm();
 
 private:
     void release(std::unique_ptr<PgConnection> connection);

@@ -87,7 +87,10 @@ Caller FunctionHandlers::requireSession(const Request& request) {
         throw FunctionError(401, "device_unlinked", "Cet appareil a été retiré du maquis.");
     if (auth.status != SessionAuthority::Status::Live)
         throw FunctionError(401, "unauthorized", "Session expirée : reconnecte-toi.");
-    db->exec("UPDATE devices SET last_seen_at = now() WHERE id = $1", {auth.caller.deviceId});
+    // At most once a minute: a write on every call would cost a flush of the log each time.
+    db->exec("UPDATE devices SET last_seen_at = now() WHERE id = $1 AND last_seen_at < now() - interval '1 "
+             "minute'",
+             {auth.caller.deviceId});
     return auth.caller;
 }
 
@@ -196,7 +199,9 @@ nlohmann::json FunctionHandlers::deviceStaff(const Request& request) {
     auto device = SessionAuthority::findDevice(*db, text(request.body, "deviceToken"));
     if (!device || device->revoked)
         throw FunctionError(401, "device_unlinked", "Cet appareil a été retiré du maquis.");
-    db->exec("UPDATE devices SET last_seen_at = now() WHERE id = $1", {device->id});
+    db->exec("UPDATE devices SET last_seen_at = now() WHERE id = $1 AND last_seen_at < now() - interval '1 "
+             "minute'",
+             {device->id});
     auto rows = db->exec("SELECT id, workspace_id, name, role, is_active, deleted, login FROM staff "
                          "WHERE workspace_id = $1 ORDER BY role = 'manager' DESC, name, id",
                          {device->workspaceId});

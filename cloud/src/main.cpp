@@ -31,6 +31,7 @@ int serve(const ServiceConfig& config) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     ConnectionPool pool(config.database, static_cast<size_t>(config.poolSize));
+    pool.warm();
     DevSmsGateway sms(pool);
     HttpService service(config, pool, sms);
     std::thread waiter([&] {

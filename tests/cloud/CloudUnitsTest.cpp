@@ -91,11 +91,17 @@ TEST(CloudPageMemory, RemembersPerQueryAndOffsetAndForgetsTheOldest) {
     EXPECT_FALSE(memory.find("q2", 500));
     EXPECT_TRUE(memory.find("q3", 500));
     EXPECT_EQ(memory.size(), 2u);
-    // A position read from an older snapshot never replaces a newer one (it would skip rows).
-    memory.remember("q3", 500, {"2026-12-15 04:15:26.73813+00", "b"});
-    memory.remember("q3", 500, {"2026-12-15 04:15:26.738136+00", "a"});
-    memory.remember("q3", 500, {"2026-12-15 04:15:26+00", "z"});
-    EXPECT_EQ(memory.find("q3", 500)->id, "a");
+    // A position read from an older snapshot never replaces a newer one (it would skip rows); the
+    // text order of PostgreSQL's timestamps is their time order.
+    PageMemory newest(10);
+    newest.remember("q", 500, {"2026-12-15 04:15:26.73813+00", "b"});
+    newest.remember("q", 500, {"2026-12-15 04:15:26.738136+00", "a"});
+    newest.remember("q", 500, {"2026-12-15 04:15:26+00", "z"});
+    EXPECT_EQ(newest.find("q", 500)->id, "a");
+    // Oldest first: the earliest position is kept.
+    newest.remember("asc", 500, {"2026-12-15 04:15:27+00", "a"}, false);
+    newest.remember("asc", 500, {"2026-12-15 04:15:26.5+00", "b"}, false);
+    EXPECT_EQ(newest.find("asc", 500)->id, "b");
     PageMemory expired(10, std::chrono::seconds(0));
     expired.remember("q", 1, {"t", "i"});
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -83,8 +83,9 @@ void CloudService::start() {
             " SOVALIKO_CLOUD_PG_PORT=" + std::to_string(pgPort_) + " SOVALIKO_CLOUD_BIN=" + shellQuote(bin_) +
             " SOVALIKO_CLOUD_KEY=" + key_ + " " + shellQuote(script_) + " start 2>&1",
         exitCode);
-    if (exitCode != 0) throw std::runtime_error("cloud-dev start failed:\n" + output);
+    // Marked started even on failure, so that the teardown stops whatever did start.
     started_ = true;
+    if (exitCode != 0) throw std::runtime_error("cloud-dev start failed:\n" + output);
 }
 
 void CloudService::stop() {
