@@ -71,6 +71,7 @@ public:
     QCoro::Task<T> run(QCoro::Task<T> call) const {
         auto race = std::make_shared<detail::GuardRace<T>>();
         race->wake.setSingleShot(true);
+        race->wake.setTimerType(Qt::PreciseTimer);
         race->wake.start(_limit);
         auto watcher = detail::finishInto<T>(std::move(call), race);
         std::exception_ptr failure;

@@ -144,6 +144,7 @@ QCoro::Task<BackendClient::HttpResult> BackendClient::_send(Request request, QSt
     if (!request.query.isEmpty()) url += QLatin1Char('?') + request.query;
     QNetworkRequest req(QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode));
     req.setTransferTimeout(int(_config.transferTimeout.count()));
+    req.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     req.setRawHeader("apikey", _config.publishableKey.toUtf8());
     req.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     req.setRawHeader("Accept", "application/json");
