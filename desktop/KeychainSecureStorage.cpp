@@ -27,13 +27,18 @@ platform::PlatformError keychainError(const QKeychain::Job& job) {
     }
 }
 
-// Starts the job and waits for it without a nested event loop. The job is deleted later, never
-// from inside its own finished signal.
+// Starts the job and waits for it without a nested event loop. A job may finish inside start()
+// (some back-ends fail at once): that is noticed before awaiting a signal that already came.
+// The job is deleted later, never from inside its own finished signal.
 QCoro::Task<void> run(QKeychain::Job* job) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+    bool finished = false;
+    const auto connection =
+        QObject::connect(job, &QKeychain::Job::finished, job, [&finished] { finished = true; });
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    if (!finished) co_await qCoro(job, &QKeychain::Job::finished);
+    QObject::disconnect(connection);
 }
 
 struct DeleteLater {

@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     attachConsole();
 #endif
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Sovaliko"));
 #ifdef Q_OS_WIN
     const QStringList arguments =
         sovaliko::desktop::HostArguments::fromUtf16(QApplication::arguments().mid(1));

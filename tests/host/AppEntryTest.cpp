@@ -1,0 +1,34 @@
+// The entry the host resolves in the application library.
+#include "AppEntry.h"
+#include "core/BuildInfo.h"
+#include "support/Fakes.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(AppEntry, RefusesAnIncompleteStart) {
+    sovaliko::testing::FakePlatform fakes;
+    QWidget window;
+    EXPECT_EQ(sovaliko_app_create(nullptr), nullptr);
+    sovaliko::HostStart noWindow{{}, &fakes.platform, nullptr};
+    EXPECT_EQ(sovaliko_app_create(&noWindow), nullptr);
+    sovaliko::HostStart noPlatform{{}, nullptr, &window};
+    EXPECT_EQ(sovaliko_app_create(&noPlatform), nullptr);
+}
+
+TEST(AppEntry, BuildsTheFirstScreenWithTheVersionLabelInsideTheWindow) {
+    sovaliko::testing::FakePlatform fakes;
+    QWidget window;
+    sovaliko::HostStart start{{QStringLiteral("--été")}, &fakes.platform, &window};
+    QWidget* root = sovaliko_app_create(&start);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->parentWidget(), &window);
+    const auto* label = root->findChild<QLabel*>(QStringLiteral("versionLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), sovaliko::core::BuildInfo::buildLabel());
+    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(label->font().pixelSize(), 12);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x5B, 0x56, 0x50));
+}
