@@ -87,8 +87,10 @@ void AppDatabase::_startOpening() {
     openDatabase(QPointer<AppDatabase>(this), _options.secureStorage, _options.path, _worker.get());
 }
 
+// The tasks below are returned from plain functions rather than written as coroutines: with
+// GCC 12, a coroutine's by-value parameters built from temporaries can be destroyed twice.
 QCoro::Task<void> AppDatabase::seedDefaultsIfEmpty() {
-    co_await run([](Connection& c) {
+    return run([](Connection& c) {
         Transaction t(c);
         DatabaseSchema::seedDefaultsIfEmpty(c);
         t.commit();
@@ -96,11 +98,11 @@ QCoro::Task<void> AppDatabase::seedDefaultsIfEmpty() {
 }
 
 QCoro::Task<void> AppDatabase::clearAllBusinessData() {
-    co_await run([](Connection& c) { DatabaseSchema::clearAllBusinessData(c); });
+    return run([](Connection& c) { DatabaseSchema::clearAllBusinessData(c); });
 }
 
 QCoro::Task<void> AppDatabase::setApplyingRemote(bool applying) {
-    co_await run([applying](Connection& c) { db::setApplyingRemote(c, applying); });
+    return run([applying](Connection& c) { db::setApplyingRemote(c, applying); });
 }
 
 qint64 AppDatabase::logAudit(Connection& c, const QString& action, const QString& summary,
@@ -114,7 +116,8 @@ qint64 AppDatabase::logAudit(Connection& c, const QString& action, const QString
 
 QCoro::Task<qint64> AppDatabase::logAudit(QString action, QString summary, std::optional<qint64> amountInFcfa,
                                           QString tableLabel) {
-    co_return co_await run([this, action, summary, amountInFcfa, tableLabel](Connection& c) {
+    return run([this, action = std::move(action), summary = std::move(summary), amountInFcfa,
+                tableLabel = std::move(tableLabel)](Connection& c) {
         return logAudit(c, action, summary, amountInFcfa, tableLabel);
     });
 }

@@ -7,6 +7,7 @@
 #include "db/Rows.h"
 
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -69,10 +70,15 @@ public:
         using R = ResultOf<F>;
         auto state = std::make_shared<JobState<R>>();
         post(makeJob(std::move(fn), state));
-        if constexpr (std::is_void_v<R>)
-            co_await JobAwaiter<R>{state};
-        else
-            co_return co_await JobAwaiter<R>{state};
+        // Named awaiter and result: GCC 12 destroys the temporaries of `co_return co_await
+        // <temporary>` twice (a double free); never write that pattern with such a compiler.
+        JobAwaiter<R> awaiter{state};
+        if constexpr (std::is_void_v<R>) {
+            co_await awaiter;
+        } else {
+            R result = co_await awaiter;
+            co_return result;
+        }
     }
     // Blocks (with a nested event loop) until fn has run. Tests and the command line only.
     template <class F> ResultOf<F> runSync(F fn);
@@ -156,5 +162,12 @@ private:
 } // namespace sovaliko::db
 
 template <class F> sovaliko::db::AppDatabase::ResultOf<F> sovaliko::db::AppDatabase::runSync(F fn) {
-    return blockingWait(run(std::move(fn)));
+    using R = ResultOf<F>;
+    auto state = std::make_shared<JobState<R>>();
+    post(makeJob(std::move(fn), state));
+    // The outcome arrives as an event on this thread, like for run(); pump until it is there.
+    QEventLoop loop;
+    while (!state->ready) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (state->error) std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<R>) return std::move(*state->value);
 }

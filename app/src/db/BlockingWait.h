@@ -20,10 +20,11 @@ template <class T> T blockingWait(QCoro::Task<T> task) {
     auto body = [&]() -> QCoro::Task<void> {
         try {
             if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
+                co_await task;
                 value.emplace(true);
             } else {
-                value.emplace(co_await std::move(task));
+                T result = co_await task;
+                value.emplace(std::move(result));
             }
         } catch (...) {
             error = std::current_exception();

@@ -110,6 +110,13 @@ bool Connection::inTransaction() const { return sqlite3_get_autocommit(_db) == 0
 
 void Connection::markChanged(const QString& table) { _pendingChanges.insert(table); }
 
+void Connection::markWritten(const QString& table) {
+    if (inTransaction())
+        _pendingChanges.insert(table);
+    else
+        _committedChanges.insert(table);
+}
+
 QSet<QString> Connection::takeCommittedChanges() {
     if (!inTransaction()) _pendingChanges.clear();
     QSet<QString> out;

@@ -55,6 +55,9 @@ public:
     // marked from what their compilation reported. Changes become "committed" when their
     // transaction commits and are dropped when it rolls back.
     void markChanged(const QString& table);
+    // Marks a table written by a statement that has just finished: committed already when the
+    // statement ran outside a transaction.
+    void markWritten(const QString& table);
     QSet<QString> takeCommittedChanges();
     // Forgets changes of a transaction that ended without the hooks seeing it (defensive).
     void dropPendingChanges() { _pendingChanges.clear(); }

@@ -63,14 +63,20 @@ Statement& Statement::bind(int index, const SqlValue& value) {
 }
 
 bool Statement::step() {
+    sqlite3* db = _connection->handle();
     if (!_started) {
         _started = true;
-        // A truncating DELETE is invisible to the update hook: announce it before it runs.
-        for (const QString& t : std::as_const(_deletedTables)) _connection->markChanged(t);
+        _changesBefore = sqlite3_total_changes(db);
     }
     const int rc = sqlite3_step(_stmt);
     if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) {
+        // A truncating DELETE is invisible to the update hook: announce what this statement
+        // deletes from, when it did delete something.
+        if (!_deletedTables.isEmpty() && sqlite3_total_changes(db) != _changesBefore)
+            for (const QString& t : std::as_const(_deletedTables)) _connection->markWritten(t);
+        return false;
+    }
     sqlite3_reset(_stmt);
     _started = false;
     _connection->throwError(rc, _sql);

@@ -79,6 +79,7 @@ private:
     QString _sql;
     QSet<QString> _deletedTables; // tables this statement deletes from (seen when it was compiled)
     bool _started = false;
+    int _changesBefore = 0;
 };
 
 } // namespace sovaliko::db
