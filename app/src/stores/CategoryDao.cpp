@@ -79,12 +79,12 @@ std::unique_ptr<db::LiveQuery<CategoryDao::Categories>> CategoryDao::watchAll(QO
 }
 
 QCoro::Task<qint64> CategoryDao::childCount(qint64 categoryId) {
-    co_return co_await database().run([categoryId](Connection& c) { return childCount(c, categoryId); });
+    return database().run([categoryId](Connection& c) { return childCount(c, categoryId); });
 }
 
 QCoro::Task<qint64> CategoryDao::insertCategory(db::CategoryRecord category) {
     const WriteStamp s = stamp();
-    co_return co_await database().run(
+    return database().run(
         [s, category](Connection& c) { return insertCategory(c, s, category); });
 }
 
@@ -92,17 +92,17 @@ QCoro::Task<qint64> CategoryDao::insertCategory(db::CategoryRecord category) {
 // of this process comes between them.
 QCoro::Task<qint64> CategoryDao::insertSubcategory(qint64 parentId, QString name) {
     const WriteStamp s = stamp();
-    co_return co_await database().run(
+    return database().run(
         [s, parentId, name](Connection& c) { return insertSubcategory(c, s, parentId, name); });
 }
 
 QCoro::Task<void> CategoryDao::updateCategory(Category category) {
-    co_await database().run([category](Connection& c) { updateCategory(c, category); });
+    return database().run([category](Connection& c) { updateCategory(c, category); });
 }
 
 QCoro::Task<void> CategoryDao::deleteCategory(Category category) {
     const qint64 id = category.id;
-    co_await database().run(
+    return database().run(
         [id](Connection& c) { c.execute(QStringLiteral("DELETE FROM categories WHERE id = ?"), id); });
 }
 

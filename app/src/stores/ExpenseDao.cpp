@@ -82,15 +82,15 @@ std::unique_ptr<db::LiveQuery<ExpenseDao::Expenses>> ExpenseDao::watchBetween(QD
 
 QCoro::Task<qint64> ExpenseDao::addExpense(ExpenseInput expense) {
     const WriteStamp s = stamp();
-    co_return co_await database().run([s, expense](Connection& c) { return addExpense(c, s, expense); });
+    return database().run([s, expense](Connection& c) { return addExpense(c, s, expense); });
 }
 
 QCoro::Task<void> ExpenseDao::updateExpense(Expense expense) {
-    co_await database().run([expense](Connection& c) { updateExpense(c, expense); });
+    return database().run([expense](Connection& c) { updateExpense(c, expense); });
 }
 
 QCoro::Task<void> ExpenseDao::deleteExpense(qint64 expenseId) {
-    co_await database().run([expenseId](Connection& c) {
+    return database().run([expenseId](Connection& c) {
         c.execute(QStringLiteral("DELETE FROM expenses WHERE id = ?"), expenseId);
     });
 }

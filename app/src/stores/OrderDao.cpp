@@ -255,7 +255,7 @@ QString OrderDao::nextDirectSaleLabel(Connection& c, const QDateTime& today) {
                                              "table_label LIKE 'Vente directe%'"),
                               today)
                        .value_or(0);
-    auto label = [](qint64 i) { return kDirectSale + QStringLiteral(" n°") + QString::number(i); };
+    auto label = [](qint64 i) -> QString { return kDirectSale + QStringLiteral(" n°") + QString::number(i); };
     while (hasUnpaidOrdersForTable(c, label(n)))
         ++n;
     return label(n);
@@ -408,52 +408,52 @@ std::unique_ptr<db::LiveQuery<QList<TopSellingItem>>> OrderDao::watchTopSellingT
 
 QCoro::Task<qint64> OrderDao::createOrder(QList<LineRequest> requests, QString tableLabel) {
     const WriteStamp s = stamp();
-    co_return co_await transact(
+    return transact(
         [s, requests, tableLabel](Connection& c) { return createOrder(c, s, requests, tableLabel); });
 }
 
 QCoro::Task<bool> OrderDao::removeUnits(qint64 orderId, qint64 productId, qint64 count) {
     const WriteStamp s = stamp();
-    co_return co_await transact([s, orderId, productId, count](Connection& c) {
+    return transact([s, orderId, productId, count](Connection& c) {
         return removeUnits(c, s, orderId, productId, count);
     });
 }
 
 QCoro::Task<void> OrderDao::cancelOrder(qint64 orderId) {
     const WriteStamp s = stamp();
-    co_await transact([s, orderId](Connection& c) { cancelOrder(c, s, orderId); });
+    return transact([s, orderId](Connection& c) { cancelOrder(c, s, orderId); });
 }
 
 QCoro::Task<void> OrderDao::closeOrderAsCredit(qint64 orderId, QString clientName, QString clientPhone) {
     const WriteStamp s = stamp();
-    co_await database().run([s, orderId, clientName, clientPhone](Connection& c) {
+    return database().run([s, orderId, clientName, clientPhone](Connection& c) {
         closeOrderAsCredit(c, s, orderId, clientName, clientPhone);
     });
 }
 
 QCoro::Task<void> OrderDao::updateClientPhone(qint64 orderId, QString phone) {
-    co_await database().run([orderId, phone](Connection& c) {
+    return database().run([orderId, phone](Connection& c) {
         c.execute(QStringLiteral("UPDATE orders SET client_phone = ? WHERE id = ?"), phone, orderId);
     });
 }
 
 QCoro::Task<QString> OrderDao::nextDirectSaleLabel() {
     const QDateTime today = clock().today();
-    co_return co_await database().run([today](Connection& c) { return nextDirectSaleLabel(c, today); });
+    return database().run([today](Connection& c) { return nextDirectSaleLabel(c, today); });
 }
 
 QCoro::Task<bool> OrderDao::hasUnpaidOrdersForTable(QString tableLabel) {
-    co_return co_await database().run(
+    return database().run(
         [tableLabel](Connection& c) { return hasUnpaidOrdersForTable(c, tableLabel); });
 }
 
 QCoro::Task<QMap<qint64, qint64>> OrderDao::activeUnitsForTable(QString tableLabel) {
-    co_return co_await database().run(
+    return database().run(
         [tableLabel](Connection& c) { return activeUnitsForTable(c, tableLabel); });
 }
 
 QCoro::Task<OrderWithItems> OrderDao::getOrderWithItems(qint64 orderId) {
-    co_return co_await database().run([orderId](Connection& c) { return getOrderWithItems(c, orderId); });
+    return database().run([orderId](Connection& c) { return getOrderWithItems(c, orderId); });
 }
 
 } // namespace sovaliko::stores

@@ -152,24 +152,24 @@ PaymentDao::watchPaymentsBetween(QDateTime start, QDateTime end, QObject* parent
 QCoro::Task<qint64> PaymentDao::createPayment(qint64 amountInFcfa, db::PaymentMethod method, qint64 orderId,
                                               QString reference) {
     const WriteStamp s = stamp();
-    co_return co_await transact(
+    return transact(
         [=](Connection& c) { return createPayment(c, s, amountInFcfa, method, orderId, reference); });
 }
 
 QCoro::Task<Order> PaymentDao::updatePayment(qint64 paymentId, qint64 amountInFcfa, db::PaymentMethod method,
                                              QString reference) {
     const WriteStamp s = stamp();
-    co_return co_await transact(
+    return transact(
         [=](Connection& c) { return updatePayment(c, s, paymentId, amountInFcfa, method, reference); });
 }
 
 QCoro::Task<Order> PaymentDao::cancelPayment(qint64 paymentId) {
     const WriteStamp s = stamp();
-    co_return co_await transact([=](Connection& c) { return cancelPayment(c, s, paymentId); });
+    return transact([=](Connection& c) { return cancelPayment(c, s, paymentId); });
 }
 
 QCoro::Task<qint64> PaymentDao::getTotalPaid(qint64 orderId) {
-    co_return co_await database().run([orderId](Connection& c) { return totalPaid(c, orderId); });
+    return database().run([orderId](Connection& c) { return totalPaid(c, orderId); });
 }
 
 } // namespace sovaliko::stores

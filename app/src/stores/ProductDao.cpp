@@ -143,50 +143,50 @@ std::unique_ptr<db::LiveQuery<ProductDao::Products>> ProductDao::watchLowStock(Q
 // Operations.
 
 QCoro::Task<Product> ProductDao::getById(qint64 productId) {
-    co_return co_await database().run([productId](Connection& c) { return getById(c, productId); });
+    return database().run([productId](Connection& c) { return getById(c, productId); });
 }
 
 QCoro::Task<qint64> ProductDao::insertProduct(db::ProductRecord product) {
     const WriteStamp s = stamp();
-    co_return co_await transact([s, product](Connection& c) { return insertProduct(c, s, product); });
+    return transact([s, product](Connection& c) { return insertProduct(c, s, product); });
 }
 
 QCoro::Task<void> ProductDao::updateDetails(qint64 productId, ProductDetails details) {
-    co_await database().run([productId, details](Connection& c) { updateDetails(c, productId, details); });
+    return database().run([productId, details](Connection& c) { updateDetails(c, productId, details); });
 }
 
 QCoro::Task<void> ProductDao::moveToCategory(qint64 productId, qint64 categoryId) {
-    co_await database().run([productId, categoryId](Connection& c) {
+    return database().run([productId, categoryId](Connection& c) {
         c.execute(QStringLiteral("UPDATE products SET category_id = ? WHERE id = ?"), categoryId, productId);
     });
 }
 
 QCoro::Task<void> ProductDao::toggleAvailability(qint64 productId, bool available) {
-    co_await database().run([productId, available](Connection& c) {
+    return database().run([productId, available](Connection& c) {
         c.execute(QStringLiteral("UPDATE products SET is_available = ? WHERE id = ?"), available, productId);
     });
 }
 
 QCoro::Task<void> ProductDao::deleteProduct(Product product) {
     const qint64 id = product.id;
-    co_await database().run(
+    return database().run(
         [id](Connection& c) { c.execute(QStringLiteral("DELETE FROM products WHERE id = ?"), id); });
 }
 
 QCoro::Task<void> ProductDao::restock(qint64 productId, qint64 quantity, qint64 unitCostInFcfa) {
     const WriteStamp s = stamp();
-    co_await transact([s, productId, quantity, unitCostInFcfa](Connection& c) {
+    return transact([s, productId, quantity, unitCostInFcfa](Connection& c) {
         restock(c, s, productId, quantity, unitCostInFcfa);
     });
 }
 
 QCoro::Task<void> ProductDao::setStock(qint64 productId, qint64 newStock) {
     const WriteStamp s = stamp();
-    co_await transact([s, productId, newStock](Connection& c) { setStock(c, s, productId, newStock); });
+    return transact([s, productId, newStock](Connection& c) { setStock(c, s, productId, newStock); });
 }
 
 QCoro::Task<void> ProductDao::setMinStock(qint64 productId, qint64 threshold) {
-    co_await database().run([productId, threshold](Connection& c) {
+    return database().run([productId, threshold](Connection& c) {
         c.execute(QStringLiteral("UPDATE products SET min_stock = ? WHERE id = ?"), threshold, productId);
     });
 }

@@ -39,32 +39,32 @@ std::unique_ptr<db::LiveQuery<TableDao::Tables>> TableDao::watchAll(QObject* par
 
 QCoro::Task<qint64> TableDao::insertTable(db::RestaurantTableRecord table) {
     const WriteStamp s = stamp();
-    co_return co_await database().run([s, table](Connection& c) { return insertTable(c, s, table); });
+    return database().run([s, table](Connection& c) { return insertTable(c, s, table); });
 }
 
 QCoro::Task<void> TableDao::updateTable(RestaurantTable table) {
-    co_await database().run([table](Connection& c) { updateTable(c, table); });
+    return database().run([table](Connection& c) { updateTable(c, table); });
 }
 
 QCoro::Task<void> TableDao::deleteTable(RestaurantTable table) {
     const qint64 id = table.id;
-    co_await database().run(
+    return database().run(
         [id](Connection& c) { c.execute(QStringLiteral("DELETE FROM restaurant_tables WHERE id = ?"), id); });
 }
 
 QCoro::Task<void> TableDao::setOccupied(qint64 tableId, bool occupied) {
-    co_await database().run([tableId, occupied](Connection& c) {
+    return database().run([tableId, occupied](Connection& c) {
         c.execute(QStringLiteral("UPDATE restaurant_tables SET is_occupied = ? WHERE id = ?"), occupied,
                   tableId);
     });
 }
 
 QCoro::Task<void> TableDao::occupyByLabel(QString label) {
-    co_await database().run([label](Connection& c) { setOccupiedByLabel(c, label, true); });
+    return database().run([label](Connection& c) { setOccupiedByLabel(c, label, true); });
 }
 
 QCoro::Task<void> TableDao::freeByLabel(QString label) {
-    co_await database().run([label](Connection& c) { setOccupiedByLabel(c, label, false); });
+    return database().run([label](Connection& c) { setOccupiedByLabel(c, label, false); });
 }
 
 } // namespace sovaliko::stores

@@ -94,26 +94,26 @@ std::unique_ptr<db::LiveQuery<UserDao::Users>> UserDao::watchAll(QObject* parent
 }
 
 QCoro::Task<UserDao::Users> UserDao::getAll() {
-    co_return co_await database().run([](Connection& c) { return all(c); });
+    return database().run([](Connection& c) { return all(c); });
 }
 
 QCoro::Task<std::optional<AppUser>> UserDao::getById(qint64 userId) {
-    co_return co_await database().run([userId](Connection& c) { return getById(c, userId); });
+    return database().run([userId](Connection& c) { return getById(c, userId); });
 }
 
 QCoro::Task<qint64> UserDao::activeManagerCount() {
-    co_return co_await database().run([](Connection& c) { return activeManagerCount(c); });
+    return database().run([](Connection& c) { return activeManagerCount(c); });
 }
 
 QCoro::Task<void> UserDao::upsertFromRemote(QString remoteId, QString name, std::optional<QString> login,
                                             db::UserRole role, bool isActive) {
-    co_await database().run([remoteId, name, login, role, isActive](Connection& c) {
+    return database().run([remoteId, name, login, role, isActive](Connection& c) {
         upsertFromRemote(c, remoteId, name, login, role, isActive);
     });
 }
 
 QCoro::Task<void> UserDao::deleteAllExcept(QSet<QString> remoteIds) {
-    co_await database().run([remoteIds](Connection& c) { deleteAllExcept(c, remoteIds); });
+    return database().run([remoteIds](Connection& c) { deleteAllExcept(c, remoteIds); });
 }
 
 } // namespace sovaliko::stores
