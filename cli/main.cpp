@@ -2,7 +2,7 @@
 #include "CliCommand.h"
 #include "DesktopPlatform.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -19,11 +19,15 @@ using namespace sovaliko::cli;
 static void printUsage(FILE* out) {
     QTextStream s(out);
     s << "Utilisation : sovaliko-cli COMMANDE [OPTIONS]\n\nCommandes :\n";
-    for (const auto& c : cliCommands()) s << "  " << c.usage << "\n";
+    for (const auto& c : cliCommands())
+        s << "  " << c.usage << "\n";
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The receipt PDF needs fonts, hence a GUI application; the companion never shows a window,
+    // so it runs on the offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
         printUsage(args.isEmpty() ? stderr : stdout);
@@ -47,7 +51,8 @@ int main(int argc, char** argv) {
         CliContext ctx{args.mid(best->words.size()), &platform};
         return best->run(ctx);
     } catch (const UsageError& e) {
-        QTextStream(stderr) << QString::fromUtf8(e.what()) << "\nUtilisation : sovaliko-cli " << best->usage << "\n";
+        QTextStream(stderr) << QString::fromUtf8(e.what()) << "\nUtilisation : sovaliko-cli " << best->usage
+                            << "\n";
         return 2;
     } catch (const std::exception& e) {
         QTextStream(stderr) << "Erreur : " << QString::fromUtf8(e.what()) << "\n";

@@ -111,7 +111,7 @@ TEST(StockPotential, KeepsProductsInStockAndValuesThem) {
     EXPECT_EQ(s.byValue()[0].name, QStringLiteral("Sans coût")); // 5 000 before 2 500
 }
 
-TEST(ExpenseTotals, TotalsCashAndCategoriesInOrder) {
+TEST(ExpenseTotals, SplitsGoodsFromRunningCosts) {
     auto expense = [](qint64 amount, ExpenseCategory category, PaymentMethod method) {
         db::Expense e;
         e.amountInFcfa = amount;
@@ -123,14 +123,9 @@ TEST(ExpenseTotals, TotalsCashAndCategoriesInOrder) {
         reports::ExpenseTotals::of({expense(5000, ExpenseCategory::rent, PaymentMethod::cash),
                                     expense(5000, ExpenseCategory::drinks, PaymentMethod::cash),
                                     expense(3000, ExpenseCategory::food, PaymentMethod::mobileMoney),
-                                    expense(4000, ExpenseCategory::food, PaymentMethod::cash)});
+                                    expense(4000, ExpenseCategory::salary, PaymentMethod::cash)});
     EXPECT_EQ(t.total, 17000);
     EXPECT_EQ(t.cashTotal, 14000); // the mobile-money expense leaves the drawer alone
-    EXPECT_EQ(t.goodsTotal, 12000);
-    ASSERT_EQ(t.byCategory.size(), 3);
-    EXPECT_EQ(t.byCategory[0], qMakePair(ExpenseCategory::food, qint64(7000)));
-    EXPECT_EQ(t.byCategory[1],
-              qMakePair(ExpenseCategory::rent, qint64(5000))); // equal sums: first seen first
-    EXPECT_EQ(t.byCategory[2], qMakePair(ExpenseCategory::drinks, qint64(5000)));
-    EXPECT_TRUE(reports::ExpenseTotals::of({}).byCategory.isEmpty());
+    EXPECT_EQ(t.goodsTotal, 8000);
+    EXPECT_EQ(t.otherTotal(), 9000);
 }

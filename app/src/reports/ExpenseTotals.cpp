@@ -1,24 +1,15 @@
 #include "reports/ExpenseTotals.h"
 
-#include <algorithm>
+#include "stores/ExpenseDao.h"
 
 namespace sovaliko::reports {
 
 ExpenseTotals ExpenseTotals::of(const QList<db::Expense>& expenses) {
     ExpenseTotals t;
-    for (const db::Expense& e : expenses) {
-        t.total += e.amountInFcfa;
-        if (e.method == db::PaymentMethod::cash) t.cashTotal += e.amountInFcfa;
+    t.total = stores::ExpenseDao::total(expenses);
+    t.cashTotal = stores::ExpenseDao::cashTotal(expenses);
+    for (const db::Expense& e : expenses)
         if (isGoods(e.category)) t.goodsTotal += e.amountInFcfa;
-        auto it = std::find_if(t.byCategory.begin(), t.byCategory.end(),
-                               [&](const auto& entry) { return entry.first == e.category; });
-        if (it == t.byCategory.end())
-            t.byCategory.append({e.category, e.amountInFcfa});
-        else
-            it->second += e.amountInFcfa;
-    }
-    std::stable_sort(t.byCategory.begin(), t.byCategory.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
     return t;
 }
 

@@ -6,18 +6,16 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QPair>
 
 namespace sovaliko::reports {
 
-// Totals over a list of expenses, as the expenses screen and the reports show them.
+// The split of a period's expenses that the profit computation needs; the screen's totals by
+// category are ExpenseDao's.
 struct ExpenseTotals {
     qint64 total = 0;
     qint64 cashTotal = 0;  // paid in cash: it left the drawer
     qint64 goodsTotal = 0; // drinks and food bought for resale
-    // One (category, sum) per category present, largest sum first; equal sums keep the order in
-    // which the categories first occur in the list.
-    QList<QPair<db::ExpenseCategory, qint64>> byCategory;
+    qint64 otherTotal() const { return total - goodsTotal; }
 
     static ExpenseTotals of(const QList<db::Expense>& expenses);
     static bool isGoods(db::ExpenseCategory category) {

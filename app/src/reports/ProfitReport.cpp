@@ -80,7 +80,7 @@ ProfitReport buildProfitReport(Connection& c, const QDateTime& start, const QDat
     }
     const ExpenseTotals totals = ExpenseTotals::of(readExpenses(c, start, end));
     report.goodsExpensesTotal = totals.goodsTotal;
-    report.otherExpensesTotal = totals.total - totals.goodsTotal;
+    report.otherExpensesTotal = totals.otherTotal();
     return report;
 }
 

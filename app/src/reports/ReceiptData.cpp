@@ -1,6 +1,6 @@
 #include "reports/ReceiptData.h"
 
-#include "db/DatabaseError.h"
+#include "stores/NotFoundError.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ ReceiptData loadReceiptData(Connection& c, qint64 orderId) {
         db::Statement s = c.prepare(QStringLiteral("SELECT ") + db::columnsOf(QStringLiteral("orders")) +
                                     QStringLiteral(" FROM orders WHERE id = ?"));
         s.bindAll(orderId);
-        if (!s.step()) throw db::DatabaseError(QStringLiteral("Vente introuvable (n° %1)").arg(orderId));
+        if (!s.step()) throw stores::NotFoundError(QStringLiteral("Vente"), orderId);
         r.order = db::Order::read(s);
     }
     {

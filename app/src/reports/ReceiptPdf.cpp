@@ -33,10 +33,14 @@ QFont font(qreal points, bool bold) {
 }
 
 // The right text of a row keeps its natural width (rounded up: the text layout measures in whole
-// device units and would otherwise wrap "1 500 FCFA"), at most half the column.
-qreal rightWidthOf(const QString& text, const QFontMetricsF& m, qreal columnWidth) {
-    if (text.isEmpty()) return 0;
-    return std::min(std::ceil(m.horizontalAdvance(text)) + 1, columnWidth / 2);
+// device units and would otherwise wrap "1 500 FCFA"), within what a short left text leaves free
+// and never less than half the column.
+qreal rightWidthOf(const QString& right, const QFontMetricsF& rightMetrics, const QString& left,
+                   const QFontMetricsF& leftMetrics, qreal columnWidth, qreal gap) {
+    if (right.isEmpty()) return 0;
+    const qreal leftNatural = std::min(std::ceil(leftMetrics.horizontalAdvance(left)) + 1, columnWidth / 2);
+    const qreal free = std::max(columnWidth - leftNatural - gap, columnWidth / 2);
+    return std::min(std::ceil(rightMetrics.horizontalAdvance(right)) + 1, free);
 }
 
 // One element of the column, measured before anything is painted so that a roll page can be
@@ -72,7 +76,8 @@ public:
             Block::Row, ReceiptPdf::normalize(left), ReceiptPdf::normalize(right), leftFont, rightFont, {}, 0,
             0};
         const QFontMetricsF rm = metrics(rightFont);
-        const qreal rightWidth = rightWidthOf(b.right, rm, _width);
+        const qreal rightWidth =
+            rightWidthOf(b.right, rm, b.left, metrics(leftFont), _width, kRowGap * _unit);
         const qreal leftWidth = std::max<qreal>(_width - rightWidth - kRowGap * _unit, 1);
         const qreal lh =
             metrics(leftFont).boundingRect(QRectF(0, 0, leftWidth, 1e6), Qt::TextWordWrap, b.left).height();
@@ -117,7 +122,8 @@ public:
                            b.left);
                 break;
             case Block::Row: {
-                const qreal rightWidth = rightWidthOf(b.right, metrics(b.rightFont), _width);
+                const qreal rightWidth = rightWidthOf(b.right, metrics(b.rightFont), b.left,
+                                                      metrics(b.leftFont), _width, kRowGap * _unit);
                 const qreal leftWidth = std::max<qreal>(_width - rightWidth - kRowGap * _unit, 1);
                 p.setFont(b.leftFont);
                 p.drawText(QRectF(0, y, leftWidth, b.height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
