@@ -256,9 +256,10 @@ void paging(const Options& o) {
     }
     std::printf("paging %lld changed rows by 500 over HTTP (ms, includes JSON and transfer):\n", total);
     std::printf(
-        "  first page median %.2f; page at offset %d (by key, last walk) %.2f; all later pages median %.2f "
+        "  first page median %.2f; page at offset %d (by key) median %.2f; all later pages median %.2f "
         "p99 %.2f\n",
-        percentile(first, 0.5), o.rows - 500, deep, percentile(walked, 0.5), percentile(walked, 0.99));
+        percentile(first, 0.5), o.rows - 500, percentile(deep, 0.5), percentile(walked, 0.5),
+        percentile(walked, 0.99));
     std::printf("  same deep page without memory (offset scan) median %.2f\n", percentile(coldDeep, 0.5));
 }
 

@@ -97,12 +97,10 @@ Caller FunctionHandlers::requireSession(const Request& request) {
 nlohmann::json FunctionHandlers::signInAnswer(PgConnection& db, const std::string& workspaceId,
                                               const std::string& staffId, const std::string& login,
                                               const Request& request) {
-    PgTransaction tx(db);
-    // A successful sign-in clears the identifier's failures in the same commit as the enrolment.
-    db.exec("DELETE FROM login_attempts WHERE login = $1", {login});
     auto enrolment = SessionAuthority::enrol(db, workspaceId, staffId, request.device);
+    // A successful sign-in clears the identifier's failures.
+    db.exec("DELETE FROM login_attempts WHERE login = $1", {login});
     auto status = WorkspaceStatus::read(db, workspaceId, request.device.platform);
-    tx.commit();
     return {{"refreshToken", enrolment.refreshToken},
             {"deviceToken", enrolment.deviceToken},
             {"workspace", status},

@@ -5,22 +5,32 @@
 
 namespace sovaliko::cloud {
 
+namespace {
+// Header values kept on the enrolment: printable ASCII only, so a cut never splits a character.
+std::string headerValue(const std::string& value) {
+    std::string out;
+    for (char c : value)
+        if (c >= 0x20 && c < 0x7F && out.size() < 40) out += c;
+    return out;
+}
+} // namespace
+
 SessionAuthority::Enrolment SessionAuthority::enrol(PgConnection& db, const std::string& workspaceId,
                                                     const std::string& staffId, const DeviceInfo& device) {
     Enrolment enrolment;
     enrolment.deviceToken = Crypto::newToken();
     enrolment.refreshToken = Crypto::newToken();
-    auto deviceRow =
-        db.exec("INSERT INTO devices (workspace_id, staff_id, token_hash, platform, build, version) "
-                "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
-                {workspaceId, staffId, Crypto::sha256Hex(enrolment.deviceToken),
-                 device.platform.substr(0, 40), device.build.substr(0, 40), device.version.substr(0, 40)});
-    enrolment.deviceId = deviceRow.text(0, 0);
-    auto session =
-        db.exec("INSERT INTO sessions (workspace_id, staff_id, device_id) VALUES ($1, $2, $3) RETURNING id",
-                {workspaceId, staffId, enrolment.deviceId});
-    db.exec("INSERT INTO refresh_tokens (token_hash, session_id) VALUES ($1, $2)",
-            {Crypto::sha256Hex(enrolment.refreshToken), session.text(0, 0)});
+    // Device, session and first refresh token in one statement: one round trip, atomic by itself.
+    auto row = db.exec(
+        "WITH d AS (INSERT INTO devices (workspace_id, staff_id, token_hash, platform, build, version) "
+        "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id), "
+        "s AS (INSERT INTO sessions (workspace_id, staff_id, device_id) SELECT $1, $2, d.id FROM d "
+        "RETURNING id), "
+        "r AS (INSERT INTO refresh_tokens (token_hash, session_id) SELECT $7, s.id FROM s RETURNING 1) "
+        "SELECT d.id FROM d, r",
+        {workspaceId, staffId, Crypto::sha256Hex(enrolment.deviceToken), headerValue(device.platform),
+         headerValue(device.build), headerValue(device.version), Crypto::sha256Hex(enrolment.refreshToken)});
+    enrolment.deviceId = row.text(0, 0);
     return enrolment;
 }
 
@@ -49,46 +59,40 @@ SessionAuthority::Authentication SessionAuthority::authenticate(PgConnection& db
 std::optional<nlohmann::json> SessionAuthority::refresh(PgConnection& db, const std::string& refreshToken) {
     if (refreshToken.empty()) return std::nullopt;
     const std::string hash = Crypto::sha256Hex(refreshToken);
-    PgTransaction tx(db);
-    // Spending is one conditional update, so two concurrent uses cannot both succeed.
-    auto spent =
-        db.exec("UPDATE refresh_tokens SET spent_at = now() WHERE token_hash = $1 AND spent_at IS NULL "
-                "RETURNING session_id",
-                {hash});
-    if (spent.empty()) {
-        // A spent token presented again means it leaked: end the whole session.
-        auto known = db.exec("SELECT session_id FROM refresh_tokens WHERE token_hash = $1", {hash});
-        if (!known.empty()) revokeSession(db, known.text(0, 0));
-        tx.commit();
-        return std::nullopt;
-    }
-    const std::string sessionId = spent.text(0, 0);
-    auto session = db.exec("SELECT s.staff_id FROM sessions s JOIN devices d ON d.id = s.device_id "
-                           "JOIN staff st ON st.id = s.staff_id "
-                           "WHERE s.id = $1 AND s.revoked_at IS NULL AND d.revoked_at IS NULL "
-                           "AND st.is_active AND NOT st.deleted",
-                           {sessionId});
-    if (session.empty()) {
-        tx.commit();
-        return std::nullopt;
-    }
     const std::string access = Crypto::newToken();
     const std::string next = Crypto::newToken();
-    db.exec("INSERT INTO refresh_tokens (token_hash, session_id) VALUES ($1, $2)",
-            {Crypto::sha256Hex(next), sessionId});
-    auto expiry = db.exec("INSERT INTO access_tokens (token_hash, session_id, expires_at) "
-                          "VALUES ($1, $2, now() + make_interval(secs => $3)) "
-                          "RETURNING floor(extract(epoch FROM expires_at))::bigint",
-                          {Crypto::sha256Hex(access), sessionId, std::to_string(AccessTokenSeconds)});
-    // Expired access tokens of this session are no longer of any use.
-    db.exec("DELETE FROM access_tokens WHERE session_id = $1 AND expires_at < now()", {sessionId});
-    tx.commit();
-    return nlohmann::json{{"access_token", access},
-                          {"token_type", "bearer"},
-                          {"expires_in", AccessTokenSeconds},
-                          {"expires_at", expiry.integer(0, 0)},
-                          {"refresh_token", next},
-                          {"user", {{"id", session.text(0, 0)}}}};
+    // One statement: spending is a conditional update, so two concurrent uses cannot both succeed,
+    // and the new tokens exist only if the session, its device and its staff member are still live.
+    auto row = db.exec(
+        "WITH spent AS (UPDATE refresh_tokens SET spent_at = now() WHERE token_hash = $1 AND spent_at IS "
+        "NULL "
+        "RETURNING session_id), "
+        "live AS (SELECT s.id, s.staff_id FROM sessions s JOIN spent ON spent.session_id = s.id "
+        "JOIN devices d ON d.id = s.device_id JOIN staff st ON st.id = s.staff_id "
+        "WHERE s.revoked_at IS NULL AND d.revoked_at IS NULL AND st.is_active AND NOT st.deleted), "
+        "r AS (INSERT INTO refresh_tokens (token_hash, session_id) SELECT $2, id FROM live RETURNING 1), "
+        "a AS (INSERT INTO access_tokens (token_hash, session_id, expires_at) "
+        "SELECT $3, id, now() + make_interval(secs => $4) FROM live RETURNING expires_at), "
+        // Expired access tokens of this session are no longer of any use.
+        "x AS (DELETE FROM access_tokens WHERE session_id IN (SELECT id FROM live) AND expires_at < now()) "
+        "SELECT (SELECT session_id FROM spent), (SELECT staff_id FROM live), "
+        "(SELECT floor(extract(epoch FROM expires_at))::bigint FROM a), (SELECT count(*) FROM r)",
+        {hash, Crypto::sha256Hex(next), Crypto::sha256Hex(access), std::to_string(AccessTokenSeconds)});
+    if (row.isNull(0, 0)) {
+        // Unknown, or spent already: a spent token presented again means it leaked, so the whole
+        // session ends.
+        auto known = db.exec("SELECT session_id FROM refresh_tokens WHERE token_hash = $1", {hash});
+        if (!known.empty()) {
+            PgTransaction tx(db);
+            revokeSession(db, known.text(0, 0));
+            tx.commit();
+        }
+        return std::nullopt;
+    }
+    if (row.isNull(0, 1)) return std::nullopt;
+    return nlohmann::json{
+        {"access_token", access},          {"token_type", "bearer"}, {"expires_in", AccessTokenSeconds},
+        {"expires_at", row.integer(0, 2)}, {"refresh_token", next},  {"user", {{"id", row.text(0, 1)}}}};
 }
 
 void SessionAuthority::revokeSession(PgConnection& db, const std::string& sessionId) {

@@ -38,8 +38,8 @@ public:
                            const DeviceInfo& device);
     // Who holds this access token, if it is live.
     static Authentication authenticate(PgConnection& db, const std::string& accessToken);
-    // Rotates a refresh token; the answer is the token endpoint's JSON. Throws RestError-free
-    // std::nullopt on any refusal (the endpoint answers invalid_grant).
+    // Rotates a refresh token; the answer is the token endpoint's JSON, or none for any refusal
+    // (the endpoint then answers invalid_grant).
     static std::optional<nlohmann::json> refresh(PgConnection& db, const std::string& refreshToken);
     static void revokeSession(PgConnection& db, const std::string& sessionId);
     // Revokes an enrolment and every session on it; false when no live enrolment matched.

@@ -21,37 +21,33 @@ std::string WorkspaceStatus::nowIso() {
 
 nlohmann::json WorkspaceStatus::read(PgConnection& db, const std::string& workspaceId,
                                      const std::string& platform) {
-    auto ws = db.exec("SELECT id, name, code, recovery_phone FROM workspaces WHERE id = $1", {workspaceId});
-    if (ws.empty()) throw std::runtime_error("workspace vanished");
+    // One statement for the workspace, the published announcements and the release settings.
+    auto row = db.exec(
+        "SELECT w.id, w.name, w.code, w.recovery_phone, "
+        "(SELECT coalesce(json_agg(json_build_object('id', a.id, 'message', a.message, 'level', a.level, "
+        "'link', a.link) ORDER BY a.created_at DESC, a.id), '[]'::json) FROM announcements a "
+        "WHERE a.withdrawn_at IS NULL)::text, "
+        "(SELECT coalesce(json_agg(json_build_object('platform', r.platform, 'min', r.min_build, 'url', "
+        "r.update_url)), '[]'::json) FROM client_releases r)::text "
+        "FROM workspaces w WHERE w.id = $1",
+        {workspaceId});
+    if (row.empty()) throw std::runtime_error("workspace vanished");
     nlohmann::json status;
-    status["workspaceId"] = ws.text(0, 0);
-    status["workspaceName"] = ws.text(0, 1);
-    status["workspaceCode"] = ws.text(0, 2);
+    status["workspaceId"] = row.text(0, 0);
+    status["workspaceName"] = row.text(0, 1);
+    status["workspaceCode"] = row.text(0, 2);
     status["serverNow"] = nowIso();
-    auto phone = ws.optionalText(0, 3);
+    auto phone = row.optionalText(0, 3);
     status["recoveryPhone"] = phone ? nlohmann::json("+" + *phone) : nlohmann::json(nullptr);
-
-    nlohmann::json announcements = nlohmann::json::array();
-    auto rows = db.exec("SELECT id, message, level, link FROM announcements WHERE withdrawn_at IS NULL "
-                        "ORDER BY created_at DESC, id");
-    for (int i = 0; i < rows.rows(); ++i) {
-        auto link = rows.optionalText(i, 3);
-        announcements.push_back({{"id", rows.text(i, 0)},
-                                 {"message", rows.text(i, 1)},
-                                 {"level", rows.text(i, 2)},
-                                 {"link", link ? nlohmann::json(*link) : nlohmann::json(nullptr)}});
-    }
-    status["announcements"] = announcements;
-
+    status["announcements"] = nlohmann::json::parse(row.text(0, 4));
     status["minBuildAndroid"] = 0;
     status["minBuildWindows"] = 0;
     const std::string ownPlatform = platform.empty() ? "windows" : platform;
-    auto releases = db.exec("SELECT platform, min_build, update_url FROM client_releases");
-    for (int i = 0; i < releases.rows(); ++i) {
-        const std::string name = releases.text(i, 0);
-        if (name == "android") status["minBuildAndroid"] = releases.integer(i, 1);
-        if (name == "windows") status["minBuildWindows"] = releases.integer(i, 1);
-        if (name == ownPlatform && !releases.isNull(i, 2)) status["updateUrl"] = releases.text(i, 2);
+    for (const auto& release : nlohmann::json::parse(row.text(0, 5))) {
+        const std::string name = release["platform"];
+        if (name == "android") status["minBuildAndroid"] = release["min"];
+        if (name == "windows") status["minBuildWindows"] = release["min"];
+        if (name == ownPlatform && release["url"].is_string()) status["updateUrl"] = release["url"];
     }
     return status;
 }
