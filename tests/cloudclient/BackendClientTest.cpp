@@ -138,6 +138,26 @@ TEST_F(BackendClientTest, OverlappingRequestsNearExpirySpendTheRefreshTokenOnce)
         EXPECT_EQ(bearersTo(path), QList<QByteArray>{"Bearer a2"}) << path;
 }
 
+TEST_F(BackendClientTest, OverlappingRequestsShareARefusedRefresh) {
+    serve();
+    await(client->installSession("r0"));
+    auth.spent.insert("r1"); // revoked on the service
+    nowMs += 3600 * 1000;
+
+    auto first = client->invokeFunction("login-by-code", QJsonObject());
+    auto second = client->invokeFunction("check-login", QJsonObject());
+    auto third = client->invokeFunction("pin-reset-start", QJsonObject());
+    await(std::move(first));
+    await(std::move(second));
+    await(std::move(third));
+
+    EXPECT_EQ(server.requestsTo("/auth/v1/token").size(), 2); // install + one refused refresh
+    EXPECT_FALSE(client->hasSession());
+    for (const auto& path :
+         {"/functions/v1/login-by-code", "/functions/v1/check-login", "/functions/v1/pin-reset-start"})
+        EXPECT_EQ(bearersTo(path), QList<QByteArray>{"Bearer pk-test"}) << path;
+}
+
 TEST_F(BackendClientTest, A401RefreshesOnceAndRetries) {
     serve();
     await(client->installSession("r0"));

@@ -8,6 +8,7 @@
 #include "cloud/BackendClient.h"
 #include "cloud/SaasApi.h"
 #include "cloud/SecureSessionStorage.h"
+#include "support/Await.h"
 #include "support/Fakes.h"
 
 #include <QCoroTask>
@@ -33,58 +34,6 @@ inline QByteArray tokenAnswer(const QString& access, const QString& refresh, int
         .arg(access, refresh)
         .arg(expiresIn)
         .toUtf8();
-}
-
-// Lets the event loop run until `done` holds, for at most `ms`.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(10);
-    return done();
-}
-
-namespace detail {
-template <typename T, typename Slot>
-QCoro::Task<void> settle(QCoro::Task<T> task, Slot* slot, std::exception_ptr* error, QEventLoop* loop,
-                         bool* done) {
-    try {
-        if constexpr (std::is_void_v<T>)
-            co_await task;
-        else
-            slot->emplace(co_await task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-} // namespace detail
-
-// Runs `task` to its end in a nested event loop and returns its result or rethrows its failure.
-// (QCoro::waitFor never returns when the task fails after having suspended.)
-template <typename T>
-T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::conditional_t<std::is_void_v<T>, std::optional<bool>, std::optional<T>> slot;
-    auto runner = detail::settle<T>(std::move(task), &slot, &error, &loop, &done);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*slot);
-}
-
-// Runs `task` and returns the ApiException it raised; fails the test when it raised none.
-template <typename T>
-cloud::ApiException awaitFailure(QCoro::Task<T> task) {
-    try {
-        await(std::move(task));
-    } catch (const cloud::ApiException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "expected an ApiException";
-    return cloud::ApiException({}, QStringLiteral("<none>"));
 }
 
 class CloudFixture : public ::testing::Test {

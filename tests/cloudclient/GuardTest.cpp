@@ -178,6 +178,23 @@ TEST_F(GuardOverHttp, ASilentServiceTimesOutAsOfflineAtTheBound) {
     EXPECT_LT(timer.elapsed(), 3000);
 }
 
+TEST_F(GuardOverHttp, ACallGivenUpOnStillEndsCleanlyInTheBackground) {
+    rebuild(std::chrono::milliseconds(200));
+    server.setHandler([](const RecordedRequest& r) {
+        CannedResponse answer = r.path == u"/auth/v1/token"
+                                    ? CannedResponse::json(200, tokenAnswer("a1", "r1"))
+                                    : CannedResponse::json(200, R"({"ok":true})");
+        answer.delayMs = 600;
+        return answer;
+    });
+    // The session exchange outlives the guard: the caller hears "offline" at once...
+    EXPECT_TRUE(awaitFailure(api->openSession(QJsonObject{{"refreshToken", "r0"}})).isOffline());
+    EXPECT_FALSE(client->hasSession());
+    // ...and the exchange, which went through at the service, still lands in the client.
+    EXPECT_TRUE(waitUntil([&] { return client->hasSession(); }));
+    EXPECT_FALSE(storedSession().isEmpty());
+}
+
 TEST_F(GuardOverHttp, AnAnswerJustInsideTheBoundIsKept) {
     rebuild(std::chrono::milliseconds(1500));
     server.setHandler([](const RecordedRequest&) {

@@ -3,8 +3,8 @@
 #include "cloud/ApiException.h"
 #include "cloud/GuardTimeout.h"
 
-#include <QCoroSignal>
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -76,7 +76,7 @@ public:
         auto watcher = detail::finishInto<T>(std::move(call), race);
         std::exception_ptr failure;
         try {
-            if (!race->done) co_await qCoro(&race->wake, &QTimer::timeout);
+            if (!race->done) co_await qCoro(&race->wake).waitForTimeout();
             if (!race->done) throw GuardTimeout();
             if (race->error) std::rethrow_exception(race->error);
         } catch (...) {
