@@ -6,9 +6,11 @@
 #include "cloud/TrustedClock.h"
 #include "db/AppDatabase.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 #include "platform/Preferences.h"
 #include "platform/PushMessaging.h"
 #include "platform/SecureStorage.h"
+#include "state/AppNotices.h"
 #include "state/AppNoticesNotifier.h"
 #include "state/CurrentUserNotifier.h"
 #include "state/LastSyncNotifier.h"
@@ -43,6 +45,40 @@ QCoro::Task<sync::SyncReport> runEngine(db::AppDatabase& database, cloud::Backen
     co_return co_await engine->run();
 }
 
+// Keeps a copy of the database file when its journal holds changes never sent. A plain function
+// (not a coroutine) builds the job: g++ 12 mishandles lambdas capturing coroutine locals.
+QCoro::Task<bool> copyIfUnsent(db::AppDatabase& database, QString path, QString copy) {
+    return database.run([path, copy](db::Connection& c) {
+        if (c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_outbox")).value_or(0) == 0) return false;
+        // Everything committed goes into the main file before it is copied.
+        c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy))
+            throw std::runtime_error(
+                QStringLiteral("Impossible de garder une copie des données : %1").arg(copy).toStdString());
+        return true;
+    });
+}
+
+// The local staff table becomes what the cloud lists for this workspace, in one transaction:
+// deleted entries and entries of another workspace are left out (and their rows removed).
+QCoro::Task<void> writeStaff(db::AppDatabase& database, QList<cloud::RemoteStaff> staff, QString workspaceId) {
+    return database.run([staff, workspaceId](db::Connection& c) {
+        db::Transaction t(c);
+        QSet<QString> kept;
+        for (const cloud::RemoteStaff& member : staff) {
+            if (member.deleted || member.workspaceId != workspaceId) continue;
+            stores::UserDao::upsertFromRemote(
+                c, member.id, member.name, member.login,
+                member.role == cloud::RemoteStaff::Role::manager ? db::UserRole::manager : db::UserRole::cashier,
+                member.isActive);
+            kept.insert(member.id);
+        }
+        stores::UserDao::deleteAllExcept(c, kept);
+        t.commit();
+    });
+}
+
 } // namespace
 
 WorkspaceNotifier::WorkspaceNotifier(Services services, std::optional<WorkspaceLink> initial, QObject* parent)
@@ -56,28 +92,30 @@ void WorkspaceNotifier::_setLink(std::optional<WorkspaceLink> link) {
     emit changed();
 }
 
-QCoro::Task<void> WorkspaceNotifier::linkDevice(cloud::CodeLogin login) {
+QCoro::Task<void> WorkspaceNotifier::linkDevice(const cloud::CodeLogin& login) {
     co_await applyWorkspaceInfo(login.workspace, login.deviceToken);
     co_await syncStaff();
     _s.lastSync.markNow();
 }
 
-QCoro::Task<void> WorkspaceNotifier::applyWorkspaceInfo(cloud::WorkspaceInfo info,
-                                                        std::optional<QString> deviceToken) {
-    const std::optional<QString> token = deviceToken ? deviceToken
-                                         : _link     ? std::optional<QString>(_link->deviceToken)
-                                                     : std::nullopt;
-    if (!token || token->isEmpty()) throw linkError("Téléphone non relié à un maquis.");
-    if (!deviceToken && _link && _link->workspaceId != info.workspaceId)
+QCoro::Task<void> WorkspaceNotifier::applyWorkspaceInfo(const cloud::WorkspaceInfo& info,
+                                                        const QString& deviceToken) {
+    // An empty token means none was given: the current link's is kept.
+    const QString token = !deviceToken.isEmpty() ? deviceToken : _link ? _link->deviceToken : QString();
+    if (token.isEmpty()) throw linkError("Téléphone non relié à un maquis.");
+    if (deviceToken.isEmpty() && _link && _link->workspaceId != info.workspaceId)
         throw linkError("Ce compte appartient à un autre maquis.");
     co_await _ensureLocalDataBelongsTo(info.workspaceId);
     if (info.serverNow.isValid()) _s.clock.syncWithServer(info.serverNow);
-    WorkspaceLink link{info.workspaceId, info.workspaceName, info.workspaceCode, *token};
+    WorkspaceLink link{info.workspaceId, info.workspaceName, info.workspaceCode, token};
     co_await link.save(_s.preferences, _s.secure);
     _setLink(link);
-    _s.notices.apply(info);
+    QList<AppAnnouncement> announcements;
+    for (const cloud::AppAnnouncement& a : info.announcements)
+        announcements << AppAnnouncement{a.id, a.message, a.level, a.link};
+    _s.notices.apply(announcements, info.minBuildAndroid, info.minBuildWindows, info.updateUrl);
     ShopSettings settings = _s.shopSettings.state();
-    if (settings.name == u"Sovaliko" && !info.workspaceName.isEmpty()) {
+    if (settings.name == QLatin1String("Sovaliko") && !info.workspaceName.isEmpty()) {
         settings.name = info.workspaceName;
         _s.shopSettings.update(settings);
     }
@@ -94,16 +132,7 @@ QCoro::Task<void> WorkspaceNotifier::_ensureLocalDataBelongsTo(QString workspace
     const QFileInfo file(path);
     const QString copy =
         file.absolutePath() + u'/' + file.completeBaseName() + u'-' + oldId + u'-' + stamp + QStringLiteral(".sqlite");
-    const bool copied = co_await _s.database.run([path, copy](db::Connection& c) {
-        if (c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_outbox")).value_or(0) == 0) return false;
-        // Everything committed goes into the main file before it is copied.
-        c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        QFile::remove(copy);
-        if (!QFile::copy(path, copy))
-            throw std::runtime_error(
-                QStringLiteral("Impossible de garder une copie des données : %1").arg(copy).toStdString());
-        return true;
-    });
+    const bool copied = co_await copyIfUnsent(_s.database, path, copy);
     if (copied) {
         _setAsidePath = copy;
         emit dataSetAside(copy, QStringLiteral("Des changements jamais envoyés ont été gardés dans une copie : ") + copy);
@@ -116,21 +145,12 @@ QCoro::Task<void> WorkspaceNotifier::syncStaff() {
     if (!_link) co_return;
     const WorkspaceLink link = *_link;
     const QList<cloud::RemoteStaff> staff = co_await _s.api.deviceStaff(link.deviceToken);
-    QSet<QString> kept;
-    for (const cloud::RemoteStaff& member : staff) {
-        if (member.deleted || member.workspaceId != link.workspaceId) continue;
-        co_await _s.users.upsertFromRemote(
-            member.id, member.name, member.login,
-            member.role == cloud::RemoteStaff::Role::manager ? db::UserRole::manager : db::UserRole::cashier,
-            member.isActive);
-        kept.insert(member.id);
-    }
-    co_await _s.users.deleteAllExcept(kept);
+    co_await writeStaff(_s.database, staff, link.workspaceId);
 }
 
-QCoro::Task<void> WorkspaceNotifier::saveStaff(std::optional<db::AppUser> existing, bool isActive,
-                                               std::optional<QString> login, QString name,
-                                               std::optional<QString> pin, db::UserRole role) {
+QCoro::Task<void> WorkspaceNotifier::saveStaff(const std::optional<db::AppUser>& existing, bool isActive,
+                                               const std::optional<QString>& login, const QString& name,
+                                               const std::optional<QString>& pin, db::UserRole role) {
     if (!_link) throw linkError("Téléphone non lié à un maquis.");
     cloud::StaffWrite write;
     write.name = name;
@@ -143,10 +163,10 @@ QCoro::Task<void> WorkspaceNotifier::saveStaff(std::optional<db::AppUser> existi
         write.pinHash = stores::hashPin(*pin, salt);
     }
     if (existing && existing->remoteId) {
-        co_await _s.api.updateStaff(*existing->remoteId, write);
+        co_await _s.api.updateStaff(*existing->remoteId, std::move(write));
     } else {
         if (!pin) throw linkError("Choisis un code PIN.");
-        co_await _s.api.createStaff(_link->workspaceId, write);
+        co_await _s.api.createStaff(_link->workspaceId, std::move(write));
     }
     co_await syncStaff();
 }
@@ -181,7 +201,7 @@ QCoro::Task<void> WorkspaceNotifier::logoutUser() {
     co_await disconnect();
 }
 
-QCoro::Task<std::optional<db::AppUser>> WorkspaceNotifier::enterWorkspace(cloud::CodeLogin login) {
+QCoro::Task<std::optional<db::AppUser>> WorkspaceNotifier::enterWorkspace(const cloud::CodeLogin& login) {
     co_await linkDevice(login);
     if (login.login) WorkspaceLink::rememberLogin(_s.preferences, *login.login);
     const QList<db::AppUser> users = co_await _s.users.getAll();
@@ -254,7 +274,7 @@ QCoro::Task<std::optional<sync::SyncReport>> WorkspaceNotifier::_refreshSteps() 
     }
     if (failure) {
         // Removed from the workspace elsewhere: this device unlinks and signs out too.
-        if (failure->code() == u"device_unlinked") co_await disconnect();
+        if (failure->code() == QLatin1String("device_unlinked")) co_await disconnect();
         throw *failure;
     }
     co_return report;

@@ -65,11 +65,14 @@ public:
 
     const std::optional<WorkspaceLink>& link() const { return _link; }
 
-    QCoro::Task<void> linkDevice(cloud::CodeLogin login);
-    QCoro::Task<void> applyWorkspaceInfo(cloud::WorkspaceInfo info, std::optional<QString> deviceToken = std::nullopt);
+    // Arguments are taken by reference: g++ 12 miscopies std::optional members into coroutine
+    // frames. Callers keep them alive until the task ends (they await it).
+    QCoro::Task<void> linkDevice(const cloud::CodeLogin& login);
+    QCoro::Task<void> applyWorkspaceInfo(const cloud::WorkspaceInfo& info, const QString& deviceToken = QString());
     QCoro::Task<void> syncStaff();
-    QCoro::Task<void> saveStaff(std::optional<db::AppUser> existing, bool isActive, std::optional<QString> login,
-                                QString name, std::optional<QString> pin, db::UserRole role);
+    QCoro::Task<void> saveStaff(const std::optional<db::AppUser>& existing, bool isActive,
+                                const std::optional<QString>& login, const QString& name,
+                                const std::optional<QString>& pin, db::UserRole role);
     QCoro::Task<void> changeMyPin(QString pin);
     QCoro::Task<void> disconnect();
     // Sign-out: pushes what it can within 15 seconds, then disconnects. Never fails.
@@ -78,7 +81,7 @@ public:
     // The steps of a sign-in that need no screen: link, remember the identifier, pick the local
     // staff row of the person who signed in (or the first active manager) and sign them in.
     // The result is that user, or none (the sign-in screen then starts again).
-    QCoro::Task<std::optional<db::AppUser>> enterWorkspace(cloud::CodeLogin login);
+    QCoro::Task<std::optional<db::AppUser>> enterWorkspace(const cloud::CodeLogin& login);
 
     // Joins the refresh in progress, or starts one. The report is that of the sync run, none when
     // the run did not take place (not linked, no session).

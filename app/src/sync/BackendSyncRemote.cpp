@@ -27,7 +27,9 @@ QCoro::Task<void> BackendSyncRemote::upsert(QString cloudTable, QJsonArray rows)
 QCoro::Task<void> BackendSyncRemote::markDeleted(QString cloudTable, QStringList ids) {
     cloud::TableQuery filter(cloudTable);
     filter.in(QStringLiteral("id"), ids);
-    co_await _client.update(std::move(filter), QJsonObject{{QStringLiteral("deleted"), true}});
+    QJsonObject values;
+    values.insert(QStringLiteral("deleted"), true);
+    co_await _client.update(std::move(filter), values);
 }
 
 } // namespace sovaliko::sync

@@ -3,6 +3,7 @@
 #include "cloud/NetworkError.h"
 #include "core/SecureRandom.h"
 #include "db/AppDatabase.h"
+#include "db/Statement.h"
 #include "db/Connection.h"
 #include "db/SyncSchema.h"
 #include "db/Transaction.h"
@@ -43,6 +44,8 @@ struct Folded {
     QString op;
     qint64 lastEntryId = 0;
 };
+
+bool isDelete(const Folded& e) { return e.op == QLatin1String("delete"); }
 
 void forget(Connection& c, const QList<Folded>& entries) {
     for (const Folded& e : entries)
@@ -136,6 +139,70 @@ void recomputeOccupancy(Connection& c, const QSet<QString>& labels) {
     t.commit();
 }
 
+// Jobs for the database worker. Built in plain functions, not inside the coroutines: g++ 12
+// mishandles lambdas that capture coroutine locals by value (the copies are not counted and the
+// data is freed twice).
+QCoro::Task<void> assignJob(db::AppDatabase& database, QString workspaceId) {
+    return database.run([workspaceId](Connection& c) { assignUuids(c, workspaceId); });
+}
+
+QCoro::Task<void> forgetJob(db::AppDatabase& database, QList<Folded> entries) {
+    return database.run([entries](Connection& c) {
+        db::Transaction t(c);
+        forget(c, entries);
+        t.commit();
+    });
+}
+
+struct Built {
+    QList<QJsonObject> rows;
+    QList<Folded> entries;
+};
+
+// Cloud rows for the upserts of one table; entries whose row cannot be built are forgotten.
+QCoro::Task<Built> buildJob(db::AppDatabase& database, const SyncMapping::Table* table, QList<Folded> upserts,
+                            QString workspaceId) {
+    return database.run([table, upserts, workspaceId](Connection& c) {
+        Built b;
+        QList<Folded> none;
+        for (const Folded& e : upserts) {
+            if (std::optional<QJsonObject> row = SyncMapping::toRemote(c, *table, e.rowId, workspaceId)) {
+                b.rows << *row;
+                b.entries << e;
+            } else {
+                none << e;
+            }
+        }
+        if (!none.isEmpty()) {
+            db::Transaction t(c);
+            forget(c, none);
+            t.commit();
+        }
+        return b;
+    });
+}
+
+QCoro::Task<std::optional<qint64>> cursorJob(db::AppDatabase& database, QString table) {
+    return database.run([table](Connection& c) {
+        return c.queryInt(QStringLiteral("SELECT at FROM sync_cursors WHERE tbl = ?"), table);
+    });
+}
+
+QCoro::Task<void> writeCursorJob(db::AppDatabase& database, QString table, qint64 at) {
+    return database.run([table, at](Connection& c) {
+        if (c.execute(QStringLiteral("UPDATE sync_cursors SET at = ? WHERE tbl = ?"), at, table) == 0)
+            c.execute(QStringLiteral("INSERT INTO sync_cursors (tbl, at) VALUES (?, ?)"), table, at);
+    });
+}
+
+QCoro::Task<PageResult> applyJob(db::AppDatabase& database, const SyncMapping::Table* table, QJsonArray page) {
+    return database.run([table, page](Connection& c) { return applyPage(c, *table, page); });
+}
+
+QCoro::Task<void> occupancyJob(db::AppDatabase& database, QSet<QString> labels) {
+    return database.run([labels](Connection& c) { recomputeOccupancy(c, labels); });
+}
+
 bool isNetworkFailure(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -163,7 +230,7 @@ QString SyncEngine::randomUuid() {
 QCoro::Task<SyncReport> SyncEngine::run() {
     SyncReport report;
     const QString ws = _workspaceId;
-    co_await _database.run([ws](Connection& c) { assignUuids(c, ws); });
+    co_await assignJob(_database, ws);
     report.sent = co_await _push();
     const bool firstPull = co_await _database.run(
         [](Connection& c) { return c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_cursors")).value_or(0) == 0; });
@@ -172,7 +239,7 @@ QCoro::Task<SyncReport> SyncEngine::run() {
         // A new workspace gets the default categories and tables once, from its first device; a
         // device joining an existing one takes those already pulled.
         co_await _database.seedDefaultsIfEmpty();
-        co_await _database.run([ws](Connection& c) { assignUuids(c, ws); });
+        co_await assignJob(_database, ws);
         report.sent += co_await _push();
     }
     report.pending = co_await _database.run([](Connection& c) {
@@ -209,7 +276,7 @@ QCoro::Task<qint64> SyncEngine::_push() {
         QList<Folded> upserts, deletions, dropped;
         for (const Folded& e : folded) {
             if (e.table != table.local) continue;
-            if (e.op == u"delete") {
+            if (isDelete(e)) {
                 // Never reached the cloud: nothing to tell it.
                 if (!e.rowUuid || e.rowUuid->isEmpty())
                     dropped << e;
@@ -220,34 +287,8 @@ QCoro::Task<qint64> SyncEngine::_push() {
             }
         }
 
-        // Cloud rows are built on the worker; rows that cannot be built are forgotten.
-        struct Built {
-            QList<QJsonObject> rows;
-            QList<Folded> entries;
-        };
-        const Built built = co_await _database.run([&table, upserts, ws](Connection& c) {
-            Built b;
-            QList<Folded> none;
-            for (const Folded& e : upserts) {
-                if (std::optional<QJsonObject> row = SyncMapping::toRemote(c, table, e.rowId, ws)) {
-                    b.rows << *row;
-                    b.entries << e;
-                } else {
-                    none << e;
-                }
-            }
-            if (!none.isEmpty()) {
-                db::Transaction t(c);
-                forget(c, none);
-                t.commit();
-            }
-            return b;
-        });
-        if (!dropped.isEmpty()) co_await _database.run([dropped](Connection& c) {
-            db::Transaction t(c);
-            forget(c, dropped);
-            t.commit();
-        });
+        const Built built = co_await buildJob(_database, &table, upserts, ws);
+        if (!dropped.isEmpty()) co_await forgetJob(_database, dropped);
 
         for (qsizetype start = 0; start < built.rows.size(); start += kPushBatch) {
             const qsizetype n = std::min<qsizetype>(kPushBatch, built.rows.size() - start);
@@ -261,11 +302,7 @@ QCoro::Task<qint64> SyncEngine::_push() {
                 failure = std::current_exception();
             }
             if (!failure) {
-                co_await _database.run([entries](Connection& c) {
-                    db::Transaction t(c);
-                    forget(c, entries);
-                    t.commit();
-                });
+                co_await forgetJob(_database, entries);
                 sent += n;
                 continue;
             }
@@ -277,7 +314,9 @@ QCoro::Task<qint64> SyncEngine::_push() {
                 bool ok = true;
                 std::exception_ptr single;
                 try {
-                    co_await _remote.upsert(table.remote, QJsonArray{batch[i]});
+                    QJsonArray single;
+                    single.append(batch[i]);
+                    co_await _remote.upsert(table.remote, single);
                 } catch (...) {
                     ok = false;
                     single = std::current_exception();
@@ -286,8 +325,7 @@ QCoro::Task<qint64> SyncEngine::_push() {
                     if (isNetworkFailure(single)) std::rethrow_exception(single);
                     continue;
                 }
-                const Folded entry = entries[i];
-                co_await _database.run([entry](Connection& c) { forget(c, {entry}); });
+                co_await forgetJob(_database, entries.mid(i, 1));
                 ++sent;
             }
         }
@@ -306,11 +344,7 @@ QCoro::Task<qint64> SyncEngine::_push() {
                 if (isNetworkFailure(failure)) std::rethrow_exception(failure);
                 continue; // stays journalled
             }
-            co_await _database.run([entries](Connection& c) {
-                db::Transaction t(c);
-                forget(c, entries);
-                t.commit();
-            });
+            co_await forgetJob(_database, entries);
             sent += entries.size();
         }
     }
@@ -323,9 +357,7 @@ QCoro::Task<qint64> SyncEngine::_pull() {
     const QDateTime firstSince(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     for (const SyncMapping::Table& table : SyncMapping::tables()) {
         const QString local = table.local;
-        const std::optional<qint64> cursor = co_await _database.run([local](Connection& c) {
-            return c.queryInt(QStringLiteral("SELECT at FROM sync_cursors WHERE tbl = ?"), local);
-        });
+        const std::optional<qint64> cursor = co_await cursorJob(_database, local);
         const QDateTime since =
             cursor ? QDateTime::fromMSecsSinceEpoch(*cursor * 1000 - kOverlapMs, Qt::UTC) : firstSince;
         std::optional<qint64> newestMs;
@@ -339,8 +371,7 @@ QCoro::Task<qint64> SyncEngine::_pull() {
             const bool more = page.size() == kPullPage;
             std::optional<QCoro::Task<QJsonArray>> next;
             if (more) next.emplace(_remote.changes(table.remote, _workspaceId, since, offset + page.size(), kPullPage));
-            const PageResult result =
-                co_await _database.run([&table, page](Connection& c) { return applyPage(c, table, page); });
+            const PageResult result = co_await applyJob(_database, &table, page);
             received += result.applied;
             touched.unite(result.touchedLabels);
             if (result.newestMs && (!newestMs || *result.newestMs > *newestMs)) newestMs = result.newestMs;
@@ -350,13 +381,10 @@ QCoro::Task<qint64> SyncEngine::_pull() {
         }
         if (newestMs) {
             const qint64 at = *newestMs >= 0 ? *newestMs / 1000 : -((-*newestMs + 999) / 1000);
-            co_await _database.run([local, at](Connection& c) {
-                if (c.execute(QStringLiteral("UPDATE sync_cursors SET at = ? WHERE tbl = ?"), at, local) == 0)
-                    c.execute(QStringLiteral("INSERT INTO sync_cursors (tbl, at) VALUES (?, ?)"), local, at);
-            });
+            co_await writeCursorJob(_database, local, at);
         }
     }
-    if (!touched.isEmpty()) co_await _database.run([touched](Connection& c) { recomputeOccupancy(c, touched); });
+    if (!touched.isEmpty()) co_await occupancyJob(_database, touched);
     co_return received;
 }
 
