@@ -79,7 +79,8 @@ public:
     QStringList calls;
     void openShell() override { calls << QStringLiteral("shell"); }
     void openLogin(std::optional<QString> prefill, bool startMode) override {
-        calls << QStringLiteral("login %1 %2").arg(prefill.value_or(QStringLiteral("-")), startMode ? "start" : "pushed");
+        calls << QStringLiteral("login %1 %2")
+                     .arg(prefill.value_or(QStringLiteral("-")), startMode ? "start" : "pushed");
     }
     void openWelcome() override { calls << QStringLiteral("welcome"); }
     void openSignup() override { calls << QStringLiteral("signup"); }

@@ -1,8 +1,8 @@
 // The shell: tabs per role, the fall-back when the role changes, navigation by width, the
 // low-stock badge, navigation requests, the forced update and the push reactions.
 
-#include "ScreenFakes.h"
 #include "../ui_kit/KitTestSupport.h"
+#include "ScreenFakes.h"
 #include "ui/kit/NavItem.h"
 #include "ui/kit/NavigationBar.h"
 #include "ui/kit/NavigationRail.h"
@@ -23,7 +23,8 @@ using state::AppTab;
 struct ShellFixture : ScreenState {
     explicit ShellFixture(std::optional<db::AppUser> u) : ScreenState(std::move(u)) {}
     std::unique_ptr<ui::AppShell> make(int width = 1280, qint64 build = 100) {
-        ui::AppShell::Services s{user, notices, nav, gateway, navigator, nullptr, platform.urlLauncher.get(), build};
+        ui::AppShell::Services s{user, notices, nav, gateway, navigator, nullptr, platform.urlLauncher.get(),
+                                 build};
         auto shell = std::make_unique<ui::AppShell>(s);
         shell->resize(width, 800);
         shell->show();
@@ -34,7 +35,8 @@ struct ShellFixture : ScreenState {
 
 QStringList labels(const QList<AppTab>& tabs) {
     QStringList out;
-    for (auto t : tabs) out << ui::ShellTabs::label(t);
+    for (auto t : tabs)
+        out << ui::ShellTabs::label(t);
     return out;
 }
 
@@ -90,7 +92,8 @@ TEST(ShellTest, LowStockBadgeOnProductsOnlyWhenAboveZero) {
     // The badge follows the products tab through a role change and back.
     shell->setLowStockCount(2);
     f.user.login(makeUser(db::UserRole::cashier));
-    for (int i = 0; i < shell->bottomBar()->count(); ++i) EXPECT_EQ(shell->bottomBar()->item(i)->badge(), 0);
+    for (int i = 0; i < shell->bottomBar()->count(); ++i)
+        EXPECT_EQ(shell->bottomBar()->item(i)->badge(), 0);
     f.user.login(makeUser(db::UserRole::manager));
     EXPECT_EQ(shell->bottomBar()->item(1)->badge(), 2);
 }

@@ -1,8 +1,8 @@
 // Start routing, the sign-in screen, identifier rules, the new-PIN dialog, the account menu and
 // the sign-out greeting.
 
-#include "ScreenFakes.h"
 #include "../ui_kit/KitTestSupport.h"
+#include "ScreenFakes.h"
 #include "support/RunTask.h"
 #include "ui/kit/AppTextField.h"
 #include "ui/kit/PinPad.h"
@@ -41,7 +41,8 @@ TEST(SplashRouteTest, RoutingTable) {
         {false, true, awa, {Target::login, awa}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.linked).arg(c.user).arg(c.last.value_or("-")).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3").arg(c.linked).arg(c.user).arg(c.last.value_or("-")).toStdString());
         EXPECT_EQ(ui::SplashRoute::choose(c.linked, c.user, c.last), c.expected);
     }
 }
@@ -54,12 +55,15 @@ TEST(LoginFormatTest, ValidationMessages) {
         {"", QStringLiteral("Champ requis")},
         {"   ", QStringLiteral("Champ requis")},
         {"ab", QStringLiteral("3 caractères minimum")},
-        {".awa", QStringLiteral("Lettres, chiffres, « . », « _ » ou « - » (commence par une lettre ou un chiffre)")},
-        {"awa koffi", QStringLiteral("Lettres, chiffres, « . », « _ » ou « - » (commence par une lettre ou un chiffre)")},
+        {".awa",
+         QStringLiteral("Lettres, chiffres, « . », « _ » ou « - » (commence par une lettre ou un chiffre)")},
+        {"awa koffi",
+         QStringLiteral("Lettres, chiffres, « . », « _ » ou « - » (commence par une lettre ou un chiffre)")},
         {"  Awa.Koffi ", std::nullopt},
         {"a-1_b", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::LoginFormat::validate(QString::fromUtf8(c.text)), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::LoginFormat::validate(QString::fromUtf8(c.text)), c.message) << c.text;
     EXPECT_EQ(ui::LoginFormat::normalize(QStringLiteral("  Awa.KOFFI ")), QStringLiteral("awa.koffi"));
 }
 
@@ -108,7 +112,8 @@ TEST(ManagerLoginTest, SubmitSendsNormalFormAndOpensTheShell) {
 
 TEST(ManagerLoginTest, CloudErrorIsShownAndBusyCleared) {
     LoginFixture f;
-    f.gateway.loginError = cloud::ApiException(QStringLiteral("Identifiant ou code PIN incorrect."), "bad_pin");
+    f.gateway.loginError =
+        cloud::ApiException(QStringLiteral("Identifiant ou code PIN incorrect."), "bad_pin");
     auto screen = f.make(true, QStringLiteral("awa"));
     screen->pinField()->setText(QStringLiteral("0000"));
     runTask(screen->submit());
@@ -141,14 +146,17 @@ TEST(NewPinDialogTest, MismatchKeepsTheFirstCodeAndMatchCloses) {
     BuzzCounter buzz;
     ui::NewPinDialog dialog;
     dialog.show();
-    for (int d : {1, 2, 3, 4}) dialog.firstPad()->pressDigit(d);
+    for (int d : {1, 2, 3, 4})
+        dialog.firstPad()->pressDigit(d);
     ASSERT_TRUE(waitUntil([&] { return dialog.onConfirmation(); }));
-    for (int d : {4, 3, 2, 1}) dialog.secondPad()->pressDigit(d);
+    for (int d : {4, 3, 2, 1})
+        dialog.secondPad()->pressDigit(d);
     ASSERT_TRUE(waitUntil([&] { return dialog.secondPad()->hasError(); }));
     EXPECT_EQ(dialog.secondPad()->code(), QString());
     EXPECT_TRUE(dialog.onConfirmation());
     EXPECT_EQ(dialog.secondPad()->errorText(), QStringLiteral("Les codes ne correspondent pas"));
-    for (int d : {1, 2, 3, 4}) dialog.secondPad()->pressDigit(d);
+    for (int d : {1, 2, 3, 4})
+        dialog.secondPad()->pressDigit(d);
     ASSERT_TRUE(waitUntil([&] { return dialog.result() == QDialog::Accepted; }));
     EXPECT_EQ(dialog.pin(), QStringLiteral("1234"));
 }
@@ -169,8 +177,8 @@ TEST(AccountButtonTest, MenuPerRoleAndHiddenWithoutUser) {
     ScreenState manager(makeUser(db::UserRole::manager));
     ui::AccountButton managerButton(manager.user, manager.gateway, manager.navigator);
     EXPECT_EQ(menuTexts(managerButton.buildMenu()),
-              (QStringList{"Mon maquis (nom, logo)", "Numéro de secours", "Utilisateurs", "Journal des modifications",
-                           "Changer mon code PIN", "Déconnexion"}));
+              (QStringList{"Mon maquis (nom, logo)", "Numéro de secours", "Utilisateurs",
+                           "Journal des modifications", "Changer mon code PIN", "Déconnexion"}));
     managerButton.trigger(ui::AccountAction::logout);
     EXPECT_EQ(manager.navigator.calls, QStringList{"logout Awa Koffi awa.koffi"});
 

@@ -1,7 +1,7 @@
 // The sign-up screen: the debounced availability check and the validation before any cloud call.
 
-#include "ScreenFakes.h"
 #include "../ui_kit/KitTestSupport.h"
+#include "ScreenFakes.h"
 #include "support/RunTask.h"
 #include "ui/kit/AppTextField.h"
 #include "ui/screens/auth/SignupScreen.h"
@@ -14,7 +14,9 @@ namespace {
 
 using Availability = ui::SignupScreen::Availability;
 
-QStringList checks(const FakeGateway& g) { return g.calls.filter(QStringLiteral("checkLogin")); }
+QStringList checks(const FakeGateway& g) {
+    return g.calls.filter(QStringLiteral("checkLogin"));
+}
 
 TEST(SignupTest, OneCheckHalfASecondAfterTheLastKeystroke) {
     ScreenState s;

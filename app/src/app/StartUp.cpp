@@ -33,7 +33,8 @@ QCoro::Task<StartUpResult> StartUp::run(platform::Platform& platform, cloud::Bac
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     // 3. Qt carries the locale data of every language: nothing to load.
     if (!platform.secureStorage || !platform.preferences || !platform.directories)
-        throw std::runtime_error("Services de la plateforme manquants (stockage sécurisé, préférences, dossiers).");
+        throw std::runtime_error(
+            "Services de la plateforme manquants (stockage sécurisé, préférences, dossiers).");
 
     // 4. The cloud session lives in the same secure storage as the database key.
     auto sessionStorage = std::make_shared<cloud::SecureSessionStorage>(platform.secureStorage);
@@ -45,9 +46,11 @@ QCoro::Task<StartUpResult> StartUp::run(platform::Platform& platform, cloud::Bac
     StartUpResult result;
     result.backend = backend;
     // 7.
-    result.values.shopSettings = state::ShopSettingsStore(*platform.preferences, *platform.directories).load();
+    result.values.shopSettings =
+        state::ShopSettingsStore(*platform.preferences, *platform.directories).load();
     // 8.
-    result.values.workspace = co_await state::WorkspaceLink::load(*platform.preferences, *platform.secureStorage);
+    result.values.workspace =
+        co_await state::WorkspaceLink::load(*platform.preferences, *platform.secureStorage);
     // 9. The first query opens the file: key, encryption in place, creation or upgrade.
     result.database = db::AppDatabase::shared(platform);
     co_await result.database->run([](db::Connection& c) { return c.queryInt(QStringLiteral("SELECT 1")); });

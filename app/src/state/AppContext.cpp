@@ -38,25 +38,45 @@ AppContext::~AppContext() {
     _workspace = nullptr;
 }
 
-const core::Clock& AppContext::clock() const { return core::SystemClock::instance(); }
+const core::Clock& AppContext::clock() const {
+    return core::SystemClock::instance();
+}
 
-template <class T> T& AppContext::_store(std::unique_ptr<T>& slot) {
+template <class T>
+T& AppContext::_store(std::unique_ptr<T>& slot) {
     if (!slot) slot = std::make_unique<T>(*_database, clock());
     return *slot;
 }
 
-stores::OrderDao& AppContext::orderDao() { return _store(_orders); }
-stores::PaymentDao& AppContext::paymentDao() { return _store(_payments); }
-stores::TableDao& AppContext::tableDao() { return _store(_tables); }
-stores::ProductDao& AppContext::productDao() { return _store(_products); }
-stores::CategoryDao& AppContext::categoryDao() { return _store(_categories); }
-stores::ExpenseDao& AppContext::expenseDao() { return _store(_expenses); }
-stores::StockMovementDao& AppContext::stockMovementDao() { return _store(_movements); }
-stores::UserDao& AppContext::userDao() { return _store(_users); }
+stores::OrderDao& AppContext::orderDao() {
+    return _store(_orders);
+}
+stores::PaymentDao& AppContext::paymentDao() {
+    return _store(_payments);
+}
+stores::TableDao& AppContext::tableDao() {
+    return _store(_tables);
+}
+stores::ProductDao& AppContext::productDao() {
+    return _store(_products);
+}
+stores::CategoryDao& AppContext::categoryDao() {
+    return _store(_categories);
+}
+stores::ExpenseDao& AppContext::expenseDao() {
+    return _store(_expenses);
+}
+stores::StockMovementDao& AppContext::stockMovementDao() {
+    return _store(_movements);
+}
+stores::UserDao& AppContext::userDao() {
+    return _store(_users);
+}
 
 cloud::TrustedClock& AppContext::trustedClock() {
     if (!_trustedClock)
-        _trustedClock = std::make_unique<cloud::TrustedClock>(_platform.preferences, _platform.monotonicClock);
+        _trustedClock =
+            std::make_unique<cloud::TrustedClock>(_platform.preferences, _platform.monotonicClock);
     return *_trustedClock;
 }
 
@@ -87,8 +107,8 @@ LastSyncNotifier& AppContext::lastSync() {
 
 ShopSettingsNotifier& AppContext::shopSettings() {
     if (!_shopSettings)
-        _shopSettings = new ShopSettingsNotifier(ShopSettingsStore(*_platform.preferences, *_platform.directories),
-                                                 _initial.shopSettings, this);
+        _shopSettings = new ShopSettingsNotifier(
+            ShopSettingsStore(*_platform.preferences, *_platform.directories), _initial.shopSettings, this);
     return *_shopSettings;
 }
 
@@ -104,11 +124,10 @@ NavNotifier& AppContext::nav() {
 
 WorkspaceNotifier& AppContext::workspace() {
     if (!_workspace) {
-        WorkspaceNotifier::Services services{*_database,     *_backend,       saasApi(),
-                                             *_platform.preferences,          *_platform.secureStorage,
-                                             trustedClock(), currentUser(),   lastSync(),
-                                             shopSettings(), notices(),       userDao(),
-                                             _platform.push.get()};
+        WorkspaceNotifier::Services services{
+            *_database,     *_backend,           saasApi(),  *_platform.preferences, *_platform.secureStorage,
+            trustedClock(), currentUser(),       lastSync(), shopSettings(),         notices(),
+            userDao(),      _platform.push.get()};
         _workspace = new WorkspaceNotifier(services, _initial.workspace, this);
     }
     return *_workspace;

@@ -51,7 +51,8 @@ class AppContext : public QObject {
 
 public:
     AppContext(platform::Platform& platform, std::shared_ptr<db::AppDatabase> database,
-               std::shared_ptr<cloud::BackendClient> backend, StartupValues initial, QObject* parent = nullptr);
+               std::shared_ptr<cloud::BackendClient> backend, StartupValues initial,
+               QObject* parent = nullptr);
     ~AppContext() override;
 
     platform::Platform& platform() const { return _platform; }
@@ -83,7 +84,8 @@ public:
     db::LiveQuery<QList<db::Product>>& lowStock();
 
 private:
-    template <class T> T& _store(std::unique_ptr<T>& slot);
+    template <class T>
+    T& _store(std::unique_ptr<T>& slot);
 
     platform::Platform& _platform;
     std::shared_ptr<db::AppDatabase> _database;

@@ -48,7 +48,8 @@ void SovalikoApp::prepareApplication(platform::Platform& platform) {
     Buzz::setFeedback(platform.feedback);
 }
 
-SovalikoApp::SovalikoApp(platform::Platform& platform, QWidget* parent) : QWidget(parent), _platform(platform) {
+SovalikoApp::SovalikoApp(platform::Platform& platform, QWidget* parent)
+    : QWidget(parent), _platform(platform) {
     setObjectName(QStringLiteral("sovalikoApp"));
     setWindowTitle(QStringLiteral("Sovaliko"));
     setAttribute(Qt::WA_StyledBackground);
@@ -107,21 +108,34 @@ QCoro::Task<bool> SovalikoApp::start() {
 void SovalikoApp::_route(const SplashRoute& route) {
     if (_context->workspace().link()) _gateway->refreshIfOnline(); // not awaited
     switch (route.target) {
-    case SplashRoute::Target::shell: openShell(); break;
-    case SplashRoute::Target::login: openLogin(route.prefill, true); break;
-    case SplashRoute::Target::welcome: openWelcome(); break;
+    case SplashRoute::Target::shell:
+        openShell();
+        break;
+    case SplashRoute::Target::login:
+        openLogin(route.prefill, true);
+        break;
+    case SplashRoute::Target::welcome:
+        openWelcome();
+        break;
     }
 }
 
 void SovalikoApp::openShell() {
     state::AppContext& c = *_context;
-    AppShell::Services services{c.currentUser(), c.notices(), c.nav(), *_gateway, *this,
-                                _platform.push.get(), _platform.urlLauncher.get(), build::kBuildNumber};
+    AppShell::Services services{c.currentUser(),
+                                c.notices(),
+                                c.nav(),
+                                *_gateway,
+                                *this,
+                                _platform.push.get(),
+                                _platform.urlLauncher.get(),
+                                build::kBuildNumber};
     auto* shell = new AppShell(services);
     auto& lowStock = c.lowStock();
     QPointer<AppShell> guard(shell);
     auto applyCount = [guard, &lowStock] {
-        if (guard) guard->setLowStockCount(lowStock.hasValue() && !lowStock.error() ? lowStock.value()->size() : 0);
+        if (guard)
+            guard->setLowStockCount(lowStock.hasValue() && !lowStock.error() ? lowStock.value()->size() : 0);
     };
     connect(&lowStock, &db::LiveQueryBase::changed, shell, applyCount);
     applyCount();
@@ -158,12 +172,24 @@ void SovalikoApp::_pushPlaceholder(const QString& title) {
     _pages->push(page, 200);
 }
 
-void SovalikoApp::openSignup() { _pages->push(new SignupScreen(*_gateway, *this), 200); }
-void SovalikoApp::openForgotPin(const QString&) { _pushPlaceholder(QStringLiteral("Code PIN oublié")); }
-void SovalikoApp::openRecoveryPhone() { _pushPlaceholder(QStringLiteral("Numéro de secours")); }
-void SovalikoApp::openShopSettings() { _pushPlaceholder(QStringLiteral("Mon maquis")); }
-void SovalikoApp::openUsers() { _pushPlaceholder(QStringLiteral("Utilisateurs")); }
-void SovalikoApp::openAuditLog() { _pushPlaceholder(QStringLiteral("Journal des modifications")); }
+void SovalikoApp::openSignup() {
+    _pages->push(new SignupScreen(*_gateway, *this), 200);
+}
+void SovalikoApp::openForgotPin(const QString&) {
+    _pushPlaceholder(QStringLiteral("Code PIN oublié"));
+}
+void SovalikoApp::openRecoveryPhone() {
+    _pushPlaceholder(QStringLiteral("Numéro de secours"));
+}
+void SovalikoApp::openShopSettings() {
+    _pushPlaceholder(QStringLiteral("Mon maquis"));
+}
+void SovalikoApp::openUsers() {
+    _pushPlaceholder(QStringLiteral("Utilisateurs"));
+}
+void SovalikoApp::openAuditLog() {
+    _pushPlaceholder(QStringLiteral("Journal des modifications"));
+}
 
 void SovalikoApp::openLogout(const QString& name, std::optional<QString> login) {
     _pages->replaceAll(new LogoutScreen(*_gateway, *this, name, login), PageStack::logoutFadeMs);

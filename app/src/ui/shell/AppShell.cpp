@@ -103,7 +103,8 @@ void AppShell::_rebuildTabs() {
     if (_selected >= _tabs.size()) _selected = 0;
 
     QList<NavDestination> destinations;
-    for (const AppTab tab : _tabs) destinations << ShellTabs::destination(tab);
+    for (const AppTab tab : _tabs)
+        destinations << ShellTabs::destination(tab);
     delete _bar;
     delete _rail;
     _bar = new NavigationBar(destinations, _column);
@@ -133,7 +134,9 @@ TabPage* AppShell::page(AppTab tab) const {
     return i < 0 ? nullptr : _tabPages.value(i);
 }
 
-QWidget* AppShell::currentPage() const { return _tabPages.value(_selected); }
+QWidget* AppShell::currentPage() const {
+    return _tabPages.value(_selected);
+}
 
 void AppShell::setLowStockCount(int count) {
     _lowStock = std::max(0, count);
@@ -147,7 +150,9 @@ void AppShell::_applyBadge() {
     if (_rail) _rail->setBadge(i, _lowStock);
 }
 
-bool AppShell::showsForcedUpdate() const { return _rootStack->currentWidget() == _forced; }
+bool AppShell::showsForcedUpdate() const {
+    return _rootStack->currentWidget() == _forced;
+}
 
 void AppShell::_applyNotices() {
     const auto& notices = _s.notices.state();
@@ -187,7 +192,8 @@ void AppShell::showEvent(QShowEvent* event) {
         _s.push->setOpenedHandler([self](const platform::PushMessage& m) {
             if (self) self->onOpenedMessage(m);
         });
-        if (const auto launch = _s.push->initialMessage(); launch && platform::PushMessaging::isStockAlert(*launch))
+        if (const auto launch = _s.push->initialMessage();
+            launch && platform::PushMessaging::isStockAlert(*launch))
             openInventory();
     }
 }
@@ -207,8 +213,10 @@ void AppShell::onForegroundMessage(const platform::PushMessage& message) {
     _sync();
     if (!message.notification || !isVisible() || _role() != db::UserRole::manager) return;
     QStringList parts;
-    if (message.notification->title && !message.notification->title->isEmpty()) parts << *message.notification->title;
-    if (message.notification->body && !message.notification->body->isEmpty()) parts << *message.notification->body;
+    if (message.notification->title && !message.notification->title->isEmpty())
+        parts << *message.notification->title;
+    if (message.notification->body && !message.notification->body->isEmpty())
+        parts << *message.notification->body;
     if (parts.isEmpty()) return;
     SnackBarRequest request{parts.join(QLatin1Char('\n')), 8000, {}, {}};
     if (platform::PushMessaging::isStockAlert(message)) {

@@ -13,7 +13,9 @@ SubTabListener::SubTabListener(state::AppTab tab, state::NavNotifier& nav, QWidg
     connect(&nav, &state::NavNotifier::requested, this, &SubTabListener::_onRequest);
 }
 
-QTabBar* SubTabListener::_tabBar() const { return _child->findChild<QTabBar*>(); }
+QTabBar* SubTabListener::_tabBar() const {
+    return _child->findChild<QTabBar*>();
+}
 
 void SubTabListener::_onRequest(const state::NavRequest& request) {
     if (request.tab != _tab) return;

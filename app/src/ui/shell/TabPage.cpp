@@ -21,7 +21,8 @@ TabPage::TabPage(const QString& title, const QStringList& subTabs, QWidget* trai
     _pages = new QStackedWidget(this);
     const QStringList pages = subTabs.isEmpty() ? QStringList{title} : subTabs;
     for (const QString& page : pages)
-        _pages->addWidget(new EmptyState(page, QStringLiteral("Cet écran arrive bientôt."), KitIcons::Empty, _pages));
+        _pages->addWidget(
+            new EmptyState(page, QStringLiteral("Cet écran arrive bientôt."), KitIcons::Empty, _pages));
     if (!subTabs.isEmpty()) {
         _tabBar = appTabBar(subTabs, _appBar);
         _appBar->setBottom(_tabBar);
@@ -30,7 +31,9 @@ TabPage::TabPage(const QString& title, const QStringList& subTabs, QWidget* trai
     layout->addWidget(_pages, 1);
 }
 
-int TabPage::currentSubTab() const { return _tabBar ? _tabBar->currentIndex() : 0; }
+int TabPage::currentSubTab() const {
+    return _tabBar ? _tabBar->currentIndex() : 0;
+}
 
 void TabPage::setPage(int subTab, QWidget* page) {
     QWidget* old = _pages->widget(subTab);

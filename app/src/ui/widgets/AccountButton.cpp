@@ -10,17 +10,17 @@
 #include "ui/screens/auth/NewPinDialog.h"
 #include "ui/shell/AppNavigator.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QWidgetAction>
-#include <QLabel>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace sovaliko::ui {
 
-AccountButton::AccountButton(state::CurrentUserNotifier& user, AccountGateway& gateway, AppNavigator& navigator,
-                             QWidget* parent)
+AccountButton::AccountButton(state::CurrentUserNotifier& user, AccountGateway& gateway,
+                             AppNavigator& navigator, QWidget* parent)
     : QToolButton(parent), _user(user), _gateway(gateway), _navigator(navigator) {
     setObjectName(QStringLiteral("accountButton"));
     setToolTip(QStringLiteral("Mon compte"));
@@ -46,12 +46,18 @@ QList<AccountAction> AccountButton::actionsFor(db::UserRole role) {
 
 QString AccountButton::labelOf(AccountAction action) {
     switch (action) {
-    case AccountAction::shop: return QStringLiteral("Mon maquis (nom, logo)");
-    case AccountAction::recoveryPhone: return QStringLiteral("Numéro de secours");
-    case AccountAction::users: return QStringLiteral("Utilisateurs");
-    case AccountAction::auditLog: return QStringLiteral("Journal des modifications");
-    case AccountAction::changePin: return QStringLiteral("Changer mon code PIN");
-    case AccountAction::logout: return QStringLiteral("Déconnexion");
+    case AccountAction::shop:
+        return QStringLiteral("Mon maquis (nom, logo)");
+    case AccountAction::recoveryPhone:
+        return QStringLiteral("Numéro de secours");
+    case AccountAction::users:
+        return QStringLiteral("Utilisateurs");
+    case AccountAction::auditLog:
+        return QStringLiteral("Journal des modifications");
+    case AccountAction::changePin:
+        return QStringLiteral("Changer mon code PIN");
+    case AccountAction::logout:
+        return QStringLiteral("Déconnexion");
     }
     return {};
 }
@@ -76,8 +82,8 @@ QMenu* AccountButton::buildMenu() {
     headerLayout->setSpacing(2);
     auto* name = new QLabel(user->name, header);
     name->setFont(AppTheme::bodyFont(15, 600));
-    auto* role = new QLabel(user->role == db::UserRole::manager ? QStringLiteral("Gérant") : QStringLiteral("Caissier"),
-                            header);
+    auto* role = new QLabel(
+        user->role == db::UserRole::manager ? QStringLiteral("Gérant") : QStringLiteral("Caissier"), header);
     role->setProperty("kitRole", QStringLiteral("muted"));
     headerLayout->addWidget(name);
     headerLayout->addWidget(role);
@@ -105,11 +111,21 @@ QMenu* AccountButton::buildMenu() {
 
 void AccountButton::trigger(AccountAction action) {
     switch (action) {
-    case AccountAction::shop: _navigator.openShopSettings(); break;
-    case AccountAction::recoveryPhone: _navigator.openRecoveryPhone(); break;
-    case AccountAction::users: _navigator.openUsers(); break;
-    case AccountAction::auditLog: _navigator.openAuditLog(); break;
-    case AccountAction::changePin: _changePin(); break;
+    case AccountAction::shop:
+        _navigator.openShopSettings();
+        break;
+    case AccountAction::recoveryPhone:
+        _navigator.openRecoveryPhone();
+        break;
+    case AccountAction::users:
+        _navigator.openUsers();
+        break;
+    case AccountAction::auditLog:
+        _navigator.openAuditLog();
+        break;
+    case AccountAction::changePin:
+        _changePin();
+        break;
     case AccountAction::logout: {
         const auto& user = _user.user();
         if (user) _navigator.openLogout(user->name, user->login);
@@ -127,7 +143,8 @@ QCoro::Task<> AccountButton::_changePin() {
         co_await _gateway.changeMyPin(*pin);
         message = QStringLiteral("Code PIN modifié");
     } catch (const cloud::ApiException& e) {
-        message = e.isOffline() ? QStringLiteral("Connexion internet requise pour changer le code PIN.") : e.error();
+        message = e.isOffline() ? QStringLiteral("Connexion internet requise pour changer le code PIN.")
+                                : e.error();
     }
     if (!self) co_return;
     if (auto* messenger = SnackBarMessenger::of(self)) messenger->show(message, 4000);

@@ -30,7 +30,8 @@ public:
     virtual QCoro::Task<void> signupStart(cloud::SignupRequest request) = 0;
     // The workspace's current recovery number (none when there is none).
     virtual QCoro::Task<std::optional<QString>> recoveryPhone() = 0;
-    virtual QCoro::Task<std::optional<QString>> setRecoveryPhone(QString phone, std::optional<QString> otp) = 0;
+    virtual QCoro::Task<std::optional<QString>> setRecoveryPhone(QString phone,
+                                                                 std::optional<QString> otp) = 0;
     virtual QCoro::Task<void> changeMyPin(QString pin) = 0;
     // Sign-out: never fails.
     virtual QCoro::Task<void> logoutUser() = 0;

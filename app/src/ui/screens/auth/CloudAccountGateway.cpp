@@ -20,7 +20,8 @@ QCoro::Task<cloud::PinResetInfo> CloudAccountGateway::pinResetStart(QString logi
     co_return co_await _context.saasApi().pinResetStart(login);
 }
 
-QCoro::Task<cloud::CodeLogin> CloudAccountGateway::pinResetConfirm(QString login, QString otp, QString newPin) {
+QCoro::Task<cloud::CodeLogin> CloudAccountGateway::pinResetConfirm(QString login, QString otp,
+                                                                   QString newPin) {
     co_return co_await _context.saasApi().pinResetConfirm(login, otp, newPin);
 }
 
@@ -41,15 +42,22 @@ QCoro::Task<std::optional<QString>> CloudAccountGateway::recoveryPhone() {
     co_return info.recoveryPhone;
 }
 
-QCoro::Task<std::optional<QString>> CloudAccountGateway::setRecoveryPhone(QString phone, std::optional<QString> otp) {
+QCoro::Task<std::optional<QString>> CloudAccountGateway::setRecoveryPhone(QString phone,
+                                                                          std::optional<QString> otp) {
     co_return co_await _context.saasApi().setRecoveryPhone(phone, otp);
 }
 
-QCoro::Task<void> CloudAccountGateway::changeMyPin(QString pin) { co_await _context.workspace().changeMyPin(pin); }
+QCoro::Task<void> CloudAccountGateway::changeMyPin(QString pin) {
+    co_await _context.workspace().changeMyPin(pin);
+}
 
-QCoro::Task<void> CloudAccountGateway::logoutUser() { co_await _context.workspace().logoutUser(); }
+QCoro::Task<void> CloudAccountGateway::logoutUser() {
+    co_await _context.workspace().logoutUser();
+}
 
-QCoro::Task<void> CloudAccountGateway::refreshIfOnline() { co_await _context.workspace().refreshIfOnline(); }
+QCoro::Task<void> CloudAccountGateway::refreshIfOnline() {
+    co_await _context.workspace().refreshIfOnline();
+}
 
 std::optional<QString> CloudAccountGateway::lastLogin() const {
     return state::WorkspaceLink::lastLogin(*_context.platform().preferences);

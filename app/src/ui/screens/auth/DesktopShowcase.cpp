@@ -28,8 +28,9 @@ QWidget* featureCard(const QString& title, const QString& subtitle, QWidget* par
     auto* card = new QWidget(parent);
     card->setObjectName(QStringLiteral("featureCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QWidget#featureCard { background: rgba(255,255,255,22); border: 1px solid "
-                                       "rgba(255,255,255,46); border-radius: 14px; }"));
+    card->setStyleSheet(
+        QStringLiteral("QWidget#featureCard { background: rgba(255,255,255,22); border: 1px solid "
+                       "rgba(255,255,255,46); border-radius: 14px; }"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(2);
@@ -41,7 +42,8 @@ QWidget* featureCard(const QString& title, const QString& subtitle, QWidget* par
 QWidget* badge(const QString& text, QWidget* parent) {
     auto* label = whiteLabel(text, AppTheme::bodyFont(13, 600), parent);
     label->setWordWrap(false);
-    label->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,40); border-radius: 14px; padding: 6px 12px;"));
+    label->setStyleSheet(
+        QStringLiteral("color: white; background: rgba(0,0,0,40); border-radius: 14px; padding: 6px 12px;"));
     return label;
 }
 
@@ -56,11 +58,13 @@ DesktopShowcase::DesktopShowcase(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(14);
 
     auto* name = whiteLabel(QStringLiteral("Sovaliko"), AppTheme::titleFont(34), this);
-    auto* tagline = whiteLabel(QStringLiteral("MAQUIS & CAVES DE CÔTE D'IVOIRE"), AppTheme::bodyFont(13, 600), this, 210);
+    auto* tagline =
+        whiteLabel(QStringLiteral("MAQUIS & CAVES DE CÔTE D'IVOIRE"), AppTheme::bodyFont(13, 600), this, 210);
     auto* title = whiteLabel(slogan, AppTheme::displayFont(), this);
-    auto* text = whiteLabel(QStringLiteral("Ventes, caisse, stock et crédits de ton maquis, sur l'ordinateur et les "
-                                           "téléphones de ton équipe. Même quand le réseau coupe."),
-                            AppTheme::bodyFont(16), this, 230);
+    auto* text =
+        whiteLabel(QStringLiteral("Ventes, caisse, stock et crédits de ton maquis, sur l'ordinateur et les "
+                                  "téléphones de ton équipe. Même quand le réseau coupe."),
+                   AppTheme::bodyFont(16), this, 230);
     layout->addStretch(1);
     layout->addWidget(name);
     layout->addWidget(tagline);
@@ -81,7 +85,8 @@ DesktopShowcase::DesktopShowcase(QWidget* parent) : QWidget(parent) {
         {QStringLiteral("Bénéfices"), QStringLiteral("et point par produit")},
         {QStringLiteral("Reçus"), QStringLiteral("imprimés ou partagés")},
     };
-    for (const auto& [t, s] : features) _cardWidgets << featureCard(t, s, cards);
+    for (const auto& [t, s] : features)
+        _cardWidgets << featureCard(t, s, cards);
     _placeCards(2);
     layout->addWidget(cards);
 
@@ -129,7 +134,8 @@ DesktopShowcase::DesktopShowcase(QWidget* parent) : QWidget(parent) {
     });
     connect(_intro, &QVariantAnimation::finished, this, [this] {
         // Opacity effects cost a repaint each: dropped once everything is shown.
-        for (QWidget* part : _parts) part->setGraphicsEffect(nullptr);
+        for (QWidget* part : _parts)
+            part->setGraphicsEffect(nullptr);
     });
 }
 
@@ -144,8 +150,10 @@ void DesktopShowcase::showEvent(QShowEvent* event) {
 void DesktopShowcase::_placeCards(int columns) {
     if (columns == _columns) return;
     _columns = columns;
-    for (QWidget* card : _cardWidgets) _cards->removeWidget(card);
-    for (int i = 0; i < _cardWidgets.size(); ++i) _cards->addWidget(_cardWidgets[i], i / columns, i % columns);
+    for (QWidget* card : _cardWidgets)
+        _cards->removeWidget(card);
+    for (int i = 0; i < _cardWidgets.size(); ++i)
+        _cards->addWidget(_cardWidgets[i], i / columns, i % columns);
 }
 
 void DesktopShowcase::resizeEvent(QResizeEvent* event) {

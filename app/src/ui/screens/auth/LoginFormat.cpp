@@ -10,7 +10,9 @@ const QString& LoginFormat::pattern() {
     return p;
 }
 
-QString LoginFormat::normalize(const QString& text) { return text.trimmed().toLower(); }
+QString LoginFormat::normalize(const QString& text) {
+    return text.trimmed().toLower();
+}
 
 std::optional<QString> LoginFormat::validate(const QString& text) {
     static const QRegularExpression re(pattern());
@@ -18,7 +20,8 @@ std::optional<QString> LoginFormat::validate(const QString& text) {
     if (login.isEmpty()) return QStringLiteral("Champ requis");
     if (login.size() < 3) return QStringLiteral("3 caractères minimum");
     if (!re.match(login).hasMatch())
-        return QStringLiteral("Lettres, chiffres, « . », « _ » ou « - » (commence par une lettre ou un chiffre)");
+        return QStringLiteral(
+            "Lettres, chiffres, « . », « _ » ou « - » (commence par une lettre ou un chiffre)");
     return std::nullopt;
 }
 
@@ -27,8 +30,8 @@ QString LoginFormat::filterInput(const QString& text) {
     kept.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                             c == u'.' || c == u'_' || c == u'-';
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                             (c >= u'0' && c <= u'9') || c == u'.' || c == u'_' || c == u'-';
         if (allowed) kept.append(ch);
     }
     return kept.left(maxLength).toLower();

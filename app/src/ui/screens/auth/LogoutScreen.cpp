@@ -78,8 +78,9 @@ LogoutScreen::LogoutScreen(AccountGateway& gateway, AppNavigator& navigator, con
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setFixedSize(220, 6);
-    progress->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255,255,255,60); border: none; border-radius: "
-                                           "3px; } QProgressBar::chunk { background: white; border-radius: 3px; }"));
+    progress->setStyleSheet(
+        QStringLiteral("QProgressBar { background: rgba(255,255,255,60); border: none; border-radius: "
+                       "3px; } QProgressBar::chunk { background: white; border-radius: 3px; }"));
     layout->addWidget(progress, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 }
@@ -91,7 +92,9 @@ QString LogoutScreen::greeting(const QString& name) {
     return QStringLiteral("À bientôt, %1 !").arg(first);
 }
 
-QString LogoutScreen::greetingText() const { return _greeting->text(); }
+QString LogoutScreen::greetingText() const {
+    return _greeting->text();
+}
 
 void LogoutScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);

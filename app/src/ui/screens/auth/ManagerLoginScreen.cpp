@@ -116,7 +116,8 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     narrow->setContentsMargins(0, 0, 0, 0);
     narrow->setSpacing(0);
     _appBar = new AppBar(QStringLiteral("Se connecter"), _narrow);
-    if (!_startMode) connect(_appBar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
+    if (!_startMode)
+        connect(_appBar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
     narrow->addWidget(_appBar);
     auto* scroll = new QScrollArea(_narrow);
     scroll->setWidgetResizable(true);
@@ -172,7 +173,9 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     _applyLayout(false);
 }
 
-QString ManagerLoginScreen::errorText() const { return _error->isHidden() ? QString() : _error->text(); }
+QString ManagerLoginScreen::errorText() const {
+    return _error->isHidden() ? QString() : _error->text();
+}
 
 void ManagerLoginScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

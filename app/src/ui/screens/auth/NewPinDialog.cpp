@@ -49,7 +49,9 @@ NewPinDialog::NewPinDialog(QWidget* parent) : AppDialog(QStringLiteral("Code PIN
     _first->setFocus();
 }
 
-bool NewPinDialog::onConfirmation() const { return _steps->currentWidget() == _second; }
+bool NewPinDialog::onConfirmation() const {
+    return _steps->currentWidget() == _second;
+}
 
 std::optional<QString> NewPinDialog::ask(QWidget* parent) {
     NewPinDialog dialog(parent);

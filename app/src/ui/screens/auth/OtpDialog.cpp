@@ -22,14 +22,16 @@ OtpDialog::OtpDialog(const QString& maskedPhone, const std::optional<QString>& e
     setStandardButtons(QDialogButtonBox::Cancel);
     _validate = buttons()->addButton(QStringLiteral("Valider"), QDialogButtonBox::AcceptRole);
     _validate->setEnabled(false);
-    connect(_code, &AppTextField::textChanged, this, [this] { _validate->setEnabled(_code->text().size() == 6); });
+    connect(_code, &AppTextField::textChanged, this,
+            [this] { _validate->setEnabled(_code->text().size() == 6); });
     connect(_code, &AppTextField::submitted, this, [this] {
         if (_code->text().size() == 6) accept();
     });
     _code->edit()->setFocus();
 }
 
-std::optional<QString> OtpDialog::ask(QWidget* parent, const QString& maskedPhone, const std::optional<QString>& error) {
+std::optional<QString> OtpDialog::ask(QWidget* parent, const QString& maskedPhone,
+                                      const std::optional<QString>& error) {
     OtpDialog dialog(maskedPhone, error, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.codeField()->text().size() != 6) return std::nullopt;
     return dialog.codeField()->text();

@@ -16,7 +16,8 @@ class OtpDialog : public AppDialog {
 public:
     OtpDialog(const QString& maskedPhone, const std::optional<QString>& error, QWidget* parent = nullptr);
 
-    static std::optional<QString> ask(QWidget* parent, const QString& maskedPhone, const std::optional<QString>& error);
+    static std::optional<QString> ask(QWidget* parent, const QString& maskedPhone,
+                                      const std::optional<QString>& error);
 
     AppTextField* codeField() const { return _code; }
     QPushButton* validateButton() const { return _validate; }

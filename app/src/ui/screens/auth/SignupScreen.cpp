@@ -91,7 +91,8 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     column->addWidget(sectionHeading(QStringLiteral("Connexion"), _form));
     auto* loginRow = new QHBoxLayout();
     _login = new AppTextField(QStringLiteral("Ton identifiant"), AppTextField::Kind::text, _form);
-    _login->setHelpText(QStringLiteral("Personnel et unique sur Sovaliko : tu te connecteras avec lui et ton PIN."));
+    _login->setHelpText(
+        QStringLiteral("Personnel et unique sur Sovaliko : tu te connecteras avec lui et ton PIN."));
     _login->setPlaceholder(QStringLiteral("ex : awa.koffi"));
     LoginFormat::install(_login->edit());
     _login->setValidator([this](const QString& t) {
@@ -116,7 +117,8 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     _confirm = new AppTextField(QStringLiteral("Confirmer"), AppTextField::Kind::secret, _form);
     _confirm->setPlaceholder(QStringLiteral("Même PIN"));
     hiddenPin(_confirm);
-    _confirm->setValidator([this](const QString& t) { return t == _pin->text() ? QString() : QStringLiteral("Différent"); });
+    _confirm->setValidator(
+        [this](const QString& t) { return t == _pin->text() ? QString() : QStringLiteral("Différent"); });
     pins->addWidget(_pin);
     pins->addWidget(_confirm);
     _form->addField(_pin);
@@ -149,7 +151,9 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     });
 }
 
-QString SignupScreen::errorText() const { return _error->isHidden() ? QString() : _error->text(); }
+QString SignupScreen::errorText() const {
+    return _error->isHidden() ? QString() : _error->text();
+}
 
 void SignupScreen::_onLoginEdited() {
     _timer->stop();
@@ -184,15 +188,18 @@ QCoro::Task<> SignupScreen::_check(QString login) {
 void SignupScreen::_showAvailability() {
     if (_checking) {
         _mark->setText(QStringLiteral("…"));
-        _mark->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(AppTheme::css(AppTheme::mutedInk)));
+        _mark->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 20px;").arg(AppTheme::css(AppTheme::mutedInk)));
         _mark->setToolTip(QStringLiteral("Vérification…"));
     } else if (_availability == Availability::available) {
         _mark->setText(QStringLiteral("✓"));
-        _mark->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(AppTheme::css(AppTheme::primary)));
+        _mark->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 20px;").arg(AppTheme::css(AppTheme::primary)));
         _mark->setToolTip(QStringLiteral("Disponible"));
     } else if (_availability == Availability::taken) {
         _mark->setText(QStringLiteral("✕"));
-        _mark->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(AppTheme::css(AppTheme::danger)));
+        _mark->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 20px;").arg(AppTheme::css(AppTheme::danger)));
         _mark->setToolTip(QStringLiteral("Déjà pris"));
     } else {
         _mark->clear();
@@ -230,8 +237,12 @@ QCoro::Task<> SignupScreen::submit() {
                     co_return;
                 }
             }
-            cloud::SignupRequest request{login, _shop->text().trimmed(), _manager->text().trimmed(), pin,
-                                         phone.isEmpty() ? std::nullopt : std::optional(phone), otp};
+            cloud::SignupRequest request{login,
+                                         _shop->text().trimmed(),
+                                         _manager->text().trimmed(),
+                                         pin,
+                                         phone.isEmpty() ? std::nullopt : std::optional(phone),
+                                         otp};
             try {
                 co_await _gateway.signupStart(request);
                 break;

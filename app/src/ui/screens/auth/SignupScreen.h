@@ -27,7 +27,8 @@ public:
     enum class Availability { unknown, available, taken };
     static constexpr int checkDelayMs = 500;
     // Asks for the SMS code: the masked number and the previous error; none when cancelled.
-    using OtpAsker = std::function<std::optional<QString>(const QString& masked, const std::optional<QString>& error)>;
+    using OtpAsker =
+        std::function<std::optional<QString>(const QString& masked, const std::optional<QString>& error)>;
 
     SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWidget* parent = nullptr);
 

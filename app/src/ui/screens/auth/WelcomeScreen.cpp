@@ -33,7 +33,8 @@ WelcomeScreen::WelcomeScreen(AppNavigator& navigator, QWidget* parent) : QWidget
     slogan->setWordWrap(true);
     slogan->setProperty("kitRole", QStringLiteral("headline"));
     column->addWidget(slogan);
-    auto* line = new QLabel(QStringLiteral("Ventes, caisse, crédits et stock de ton maquis, même sans internet."), content);
+    auto* line = new QLabel(
+        QStringLiteral("Ventes, caisse, crédits et stock de ton maquis, même sans internet."), content);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     line->setProperty("kitRole", QStringLiteral("muted"));

@@ -19,7 +19,8 @@ bool isWebLink(const QString& url) {
     return u.isValid() && (scheme == u"http" || scheme == u"https") && !u.host().isEmpty();
 }
 
-ForcedUpdateScreen::ForcedUpdateScreen(const QString& updateUrl, platform::UrlLauncher* launcher, QWidget* parent)
+ForcedUpdateScreen::ForcedUpdateScreen(const QString& updateUrl, platform::UrlLauncher* launcher,
+                                       QWidget* parent)
     : QWidget(parent), _launcher(launcher), _url(updateUrl) {
     setObjectName(QStringLiteral("forcedUpdateScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -36,10 +37,11 @@ ForcedUpdateScreen::ForcedUpdateScreen(const QString& updateUrl, platform::UrlLa
     title->setAlignment(Qt::AlignCenter);
     title->setProperty("kitRole", QStringLiteral("headline"));
     column->addWidget(title);
-    auto* text = new QLabel(QStringLiteral("Une nouvelle version de Sovaliko est disponible et nécessaire pour "
-                                           "continuer. Tes ventes, ta caisse et ton stock sont conservés : installe "
-                                           "la mise à jour par-dessus celle-ci."),
-                            content);
+    auto* text =
+        new QLabel(QStringLiteral("Une nouvelle version de Sovaliko est disponible et nécessaire pour "
+                                  "continuer. Tes ventes, ta caisse et ton stock sont conservés : installe "
+                                  "la mise à jour par-dessus celle-ci."),
+                   content);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
