@@ -68,7 +68,7 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), _pin->edit()));
     _pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhHiddenText);
     _pin->setMaxLength(4);
-    _pin->setValidator(exactDigits(4, QStringLiteral("4 chiffres requis")));
+    _pin->setValidator(validators::exactDigits(4, QStringLiteral("4 chiffres requis")));
     _form->addField(_login);
     _form->addField(_pin);
     formLayout->addWidget(_login);

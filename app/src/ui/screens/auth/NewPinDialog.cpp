@@ -2,6 +2,7 @@
 
 #include "ui/kit/PinPad.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>

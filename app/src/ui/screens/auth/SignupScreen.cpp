@@ -113,7 +113,7 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     _pin = new AppTextField(QStringLiteral("Code PIN"), AppTextField::Kind::secret, _form);
     _pin->setPlaceholder(QStringLiteral("4 chiffres"));
     hiddenPin(_pin);
-    _pin->setValidator(exactDigits(4, QStringLiteral("4 chiffres")));
+    _pin->setValidator(validators::exactDigits(4, QStringLiteral("4 chiffres")));
     _confirm = new AppTextField(QStringLiteral("Confirmer"), AppTextField::Kind::secret, _form);
     _confirm->setPlaceholder(QStringLiteral("Même PIN"));
     hiddenPin(_confirm);

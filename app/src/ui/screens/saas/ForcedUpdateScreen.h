@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace sovaliko::platform {
 class UrlLauncher;
 }
@@ -24,7 +26,7 @@ public:
 private:
     platform::UrlLauncher* _launcher;
     QString _url;
-    class QLabel* _address;
+    QLabel* _address;
 };
 
 // True for an absolute http or https address: links that come from the cloud open only then.
