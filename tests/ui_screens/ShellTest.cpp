@@ -8,6 +8,7 @@
 #include "ui/kit/NavigationRail.h"
 #include "ui/kit/SnackBar.h"
 #include "ui/kit/SnackBarMessenger.h"
+#include "ui/screens/saas/ForcedUpdateScreen.h"
 #include "ui/shell/AppShell.h"
 #include "ui/shell/ShellTabs.h"
 #include "ui/shell/TabPage.h"
