@@ -22,15 +22,15 @@ public:
 };
 
 struct CliContext {
-    QStringList args;                // the arguments after the command's words
+    QStringList args; // the arguments after the command's words
     platform::Platform* platform;
 };
 
 // One command of sovaliko-cli ("db init", "demo", "report daily"…). Each command lives in a file
 // of its own and registers itself with a static CliCommandRegistration.
 struct CliCommandSpec {
-    QStringList words;               // e.g. {"db", "init"}
-    QString usage;                   // one line for the help text
+    QStringList words;                   // e.g. {"db", "init"}
+    QString usage;                       // one line for the help text
     std::function<int(CliContext&)> run; // exit code; throws UsageError or CliError
 };
 

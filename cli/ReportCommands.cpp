@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 #include "db/AppDatabase.h"
+#include "db/BlockingWait.h"
 #include "reports/CreditReminder.h"
 #include "reports/CsvExport.h"
 #include "reports/DailyReport.h"
@@ -11,7 +12,6 @@
 #include "reports/ReceiptPdf.h"
 #include "reports/ReceiptText.h"
 #include "state/ShopSettingsStore.h"
-#include "db/BlockingWait.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "support/Fakes.h"
 
-#include "state/ReportProviders.h"
 #include "db/BlockingWait.h"
+#include "state/ReportProviders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -47,12 +47,9 @@ QCoro::Task<platform::ShareResult> FakeShare::shareFile(QString path, QString mi
 
 FakePlatform::FakePlatform()
     : secureStorage(std::make_shared<FakeSecureStorage>()),
-      preferences(std::make_shared<MemoryPreferences>()),
-      directories(std::make_shared<TempDirectories>()),
-      feedback(std::make_shared<FakeFeedback>()),
-      urlLauncher(std::make_shared<FakeUrlLauncher>()),
-      clipboard(std::make_shared<FakeClipboard>()),
-      share(std::make_shared<FakeShare>()),
+      preferences(std::make_shared<MemoryPreferences>()), directories(std::make_shared<TempDirectories>()),
+      feedback(std::make_shared<FakeFeedback>()), urlLauncher(std::make_shared<FakeUrlLauncher>()),
+      clipboard(std::make_shared<FakeClipboard>()), share(std::make_shared<FakeShare>()),
       monotonicClock(std::make_shared<FakeMonotonicClock>()) {
     platform.secureStorage = secureStorage;
     platform.preferences = preferences;

@@ -29,7 +29,9 @@ public:
     virtual void setIncomingHandler(Handler handler) = 0;
     virtual void setOpenedHandler(Handler handler) = 0;
 
-    static bool isStockAlert(const PushMessage& m) { return m.data.value(QStringLiteral("type")) == u"stock_alert"; }
+    static bool isStockAlert(const PushMessage& m) {
+        return m.data.value(QStringLiteral("type")) == u"stock_alert";
+    }
 };
 
 } // namespace sovaliko::platform
