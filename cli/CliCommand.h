@@ -37,7 +37,7 @@ struct CliCommandSpec {
 std::vector<CliCommandSpec>& cliCommands();
 
 struct CliCommandRegistration {
-    explicit CliCommandRegistration(CliCommandSpec spec) { cliCommands().push_back(std::move(spec)); }
+    explicit CliCommandRegistration(CliCommandSpec command) { cliCommands().push_back(std::move(command)); }
 };
 
 } // namespace sovaliko::cli
