@@ -328,9 +328,9 @@ QCoro::Task<qint64> SyncEngine::_push() {
                 bool ok = true;
                 std::exception_ptr single;
                 try {
-                    QJsonArray single;
-                    single.append(batch[i]);
-                    co_await _remote.upsert(table.remote, single);
+                    QJsonArray oneRow;
+                    oneRow.append(batch[i]);
+                    co_await _remote.upsert(table.remote, oneRow);
                 } catch (...) {
                     ok = false;
                     single = std::current_exception();
