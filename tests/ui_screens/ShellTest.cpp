@@ -78,7 +78,9 @@ TEST(ShellTest, NavigationFollowsTheWindowWidth) {
         EXPECT_EQ(shell->navigationMode(), c.mode);
         EXPECT_EQ(shell->bottomBar()->isVisible(), c.barVisible);
         EXPECT_EQ(shell->rail()->isVisible(), !c.barVisible);
-        if (!c.barVisible) EXPECT_EQ(shell->rail()->isExtended(), c.extended);
+        if (!c.barVisible) {
+            EXPECT_EQ(shell->rail()->isExtended(), c.extended);
+        }
     }
 }
 
