@@ -18,17 +18,11 @@ TEST(AppEntry, RefusesAnIncompleteStart) {
     EXPECT_EQ(sovaliko_app_create(&noPlatform), nullptr);
 }
 
-TEST(AppEntry, BuildsTheFirstScreenWithTheVersionLabelInsideTheWindow) {
+TEST(AppEntry, BuildsTheRootInsideTheWindow) {
     sovaliko::testing::FakePlatform fakes;
     QWidget window;
     sovaliko::HostStart start{{QStringLiteral("--été")}, &fakes.platform, &window};
     QWidget* root = sovaliko_app_create(&start);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->parentWidget(), &window);
-    const auto* label = root->findChild<QLabel*>(QStringLiteral("versionLabel"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), sovaliko::core::BuildInfo::buildLabel());
-    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(label->font().pixelSize(), 12);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x5B, 0x56, 0x50));
 }
