@@ -78,7 +78,13 @@ TEST(Worker, FunctionsRunInOrderOnTheWorkerThread) {
                      seen << i;
                      offUi = offUi && QThread::currentThread() != uiThread;
                  },
-                 [&, i] { done = i == 19; }, [](std::exception_ptr) {}});
+                 // The completion runs on the worker: hand it to this thread as an event, so the
+                 // loop below wakes up to see it.
+                 [&, i] {
+                     QMetaObject::invokeMethod(
+                         &db, [&done, i] { done = i == 19; }, Qt::QueuedConnection);
+                 },
+                 [](std::exception_ptr) {}});
     pumpUntil(done);
     QList<int> expected;
     for (int i = 0; i < 20; ++i)
