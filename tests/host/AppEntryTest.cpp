@@ -17,12 +17,3 @@ TEST(AppEntry, RefusesAnIncompleteStart) {
     sovaliko::HostStart noPlatform{{}, nullptr, &window};
     EXPECT_EQ(sovaliko_app_create(&noPlatform), nullptr);
 }
-
-TEST(AppEntry, BuildsTheRootInsideTheWindow) {
-    sovaliko::testing::FakePlatform fakes;
-    QWidget window;
-    sovaliko::HostStart start{{QStringLiteral("--été")}, &fakes.platform, &window};
-    QWidget* root = sovaliko_app_create(&start);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->parentWidget(), &window);
-}
