@@ -55,32 +55,29 @@ qint64 divideRounded(qint64 numerator, qint64 denominator) {
     return q;
 }
 
-qint64 ProfitReport::revenue() const {
+// The total of one field over the report's product rows.
+template <class Row>
+qint64 sumOver(const QList<Row>& rows, qint64 Row::*field) {
     qint64 s = 0;
-    for (const auto& p : products)
-        s += p.revenue;
+    for (const auto& row : rows)
+        s += row.*field;
     return s;
+}
+
+qint64 ProfitReport::revenue() const {
+    return sumOver(products, &ProductSales::revenue);
 }
 
 qint64 ProfitReport::cost() const {
-    qint64 s = 0;
-    for (const auto& p : products)
-        s += p.cost;
-    return s;
+    return sumOver(products, &ProductSales::cost);
 }
 
 qint64 ProfitReport::quantity() const {
-    qint64 s = 0;
-    for (const auto& p : products)
-        s += p.quantity;
-    return s;
+    return sumOver(products, &ProductSales::quantity);
 }
 
 qint64 ProfitReport::unknownCostQuantity() const {
-    qint64 s = 0;
-    for (const auto& p : products)
-        s += p.unknown;
-    return s;
+    return sumOver(products, &ProductSales::unknown);
 }
 
 std::optional<qint64> ProfitReport::marginPercent() const {
