@@ -115,6 +115,8 @@ QCoro::Task<> LogoutScreen::_run() {
     const std::optional<QString> login = _login ? _login : _gateway.lastLogin();
     QTimer delay;
     delay.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the goodbye must stay at least its full time.
+    delay.setTimerType(Qt::PreciseTimer);
     delay.start(minimumMs);
     co_await _gateway.logoutUser();
     if (delay.isActive()) co_await qCoro(delay).waitForTimeout();
