@@ -35,24 +35,26 @@ QString formatUuid(QByteArray bytes, char version) {
            hex.mid(20, 12);
 }
 
-// One folded journal entry: the row's last change, and the newest journal id read for it (only
-// entries up to that id are forgotten once the change is confirmed).
+// One folded journal entry: the row's last change, and the journal ids read for it. Only those
+// entries are forgotten once the change is confirmed: a change journalled while pushing stays.
 struct Folded {
     QString table;
     qint64 rowId = 0;
     std::optional<QString> rowUuid;
     QString op;
-    qint64 lastEntryId = 0;
+    QList<qint64> entryIds;
 };
 
 bool isDelete(const Folded& e) {
     return e.op == QLatin1String("delete");
 }
 
+// By primary key: the journal has no index on (tbl, row_id), and a scan per row made a push of
+// thousands of changes quadratic.
 void forget(Connection& c, const QList<Folded>& entries) {
     for (const Folded& e : entries)
-        c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE tbl = ? AND row_id = ? AND id <= ?"), e.table,
-                  e.rowId, e.lastEntryId);
+        for (const qint64 id : e.entryIds)
+            c.execute(QStringLiteral("DELETE FROM sync_outbox WHERE id = ?"), id);
 }
 
 void assignUuids(Connection& c, const QString& workspaceId) {
@@ -269,14 +271,17 @@ QCoro::Task<qint64> SyncEngine::_push() {
         db::Statement s =
             c.prepare(QStringLiteral("SELECT id, tbl, row_id, row_uuid, op FROM sync_outbox ORDER BY id"));
         while (s.step()) {
-            Folded e{s.text(1), s.int64(2), s.optText(3), s.text(4), s.int64(0)};
+            Folded e{s.text(1), s.int64(2), s.optText(3), s.text(4), {s.int64(0)}};
             const auto key = qMakePair(e.table, e.rowId);
             auto it = index.find(key);
             if (it == index.end()) {
                 index.insert(key, out.size());
                 out << e;
             } else {
-                out[*it] = e;
+                Folded& last = out[*it];
+                last.rowUuid = std::move(e.rowUuid);
+                last.op = std::move(e.op);
+                last.entryIds << e.entryIds.first();
             }
         }
         return out;
