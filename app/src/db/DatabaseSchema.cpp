@@ -42,7 +42,9 @@ struct QueryIndex {
 constexpr QueryIndex kQueryIndexes[] = {
     {"idx_orders_created_at", "orders", "created_at"},
     {"idx_orders_status", "orders", "status"},
-    {"idx_orders_table_label", "orders", "table_label"},
+    // An open tab is found by label and status: by label alone, the lookup read every sale the
+    // table ever had, and each new order at that table got slower as the year went by.
+    {"idx_orders_table_label_status", "orders", "table_label, status"},
     {"idx_order_items_order_id", "order_items", "order_id"},
     {"idx_payments_order_id", "payments", "order_id"},
     {"idx_payments_paid_at", "payments", "paid_at"},
@@ -91,6 +93,8 @@ void DatabaseSchema::upgrade(Connection& c, int from) {
 }
 
 void DatabaseSchema::createQueryIndexes(Connection& c) {
+    // Replaced by the (label, status) index of the same name prefix.
+    c.exec(QStringLiteral("DROP INDEX IF EXISTS idx_orders_table_label"));
     for (const QueryIndex& i : kQueryIndexes)
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(QString::fromLatin1(i.name), QString::fromLatin1(i.table),
@@ -104,11 +108,30 @@ QStringList DatabaseSchema::queryIndexNames() {
     return names;
 }
 
+namespace {
+const QStringList kTopCategories{QStringLiteral("Boissons"), QStringLiteral("Grillades"),
+                                 QStringLiteral("Accompagnements"), QStringLiteral("Sauces"),
+                                 QStringLiteral("Desserts")};
+const QStringList kDrinkCategories{QStringLiteral("Bières"), QStringLiteral("Sucreries"),
+                                   QStringLiteral("Vins"),   QStringLiteral("Liqueurs"),
+                                   QStringLiteral("Eau"),    QStringLiteral("Autres")};
+} // namespace
+
+const QStringList& DatabaseSchema::defaultTableLabels() {
+    static const QStringList labels{QStringLiteral("Table 1"),    QStringLiteral("Table 2"),
+                                    QStringLiteral("Table 3"),    QStringLiteral("Table 4"),
+                                    QStringLiteral("Table 5"),    QStringLiteral("Terrasse 1"),
+                                    QStringLiteral("Terrasse 2"), QStringLiteral("Comptoir")};
+    return labels;
+}
+
+const QStringList& DatabaseSchema::defaultCategoryNames() {
+    static const QStringList names = kTopCategories + kDrinkCategories;
+    return names;
+}
+
 void DatabaseSchema::seedTables(Connection& c) {
-    const QStringList labels{QStringLiteral("Table 1"),    QStringLiteral("Table 2"),
-                             QStringLiteral("Table 3"),    QStringLiteral("Table 4"),
-                             QStringLiteral("Table 5"),    QStringLiteral("Terrasse 1"),
-                             QStringLiteral("Terrasse 2"), QStringLiteral("Comptoir")};
+    const QStringList& labels = defaultTableLabels();
     for (int i = 0; i < labels.size(); ++i)
         c.execute(QStringLiteral("INSERT INTO restaurant_tables (label, capacity, is_occupied, sort_order) "
                                  "VALUES (?, 0, 0, ?)"),
@@ -117,12 +140,8 @@ void DatabaseSchema::seedTables(Connection& c) {
 
 void DatabaseSchema::seedCategories(Connection& c) {
     const QString insertTop = QStringLiteral("INSERT INTO categories (name, sort_order) VALUES (?, ?)");
-    const QStringList top{QStringLiteral("Boissons"), QStringLiteral("Grillades"),
-                          QStringLiteral("Accompagnements"), QStringLiteral("Sauces"),
-                          QStringLiteral("Desserts")};
-    const QStringList drinks{QStringLiteral("Bières"), QStringLiteral("Sucreries"),
-                             QStringLiteral("Vins"),   QStringLiteral("Liqueurs"),
-                             QStringLiteral("Eau"),    QStringLiteral("Autres")};
+    const QStringList& top = kTopCategories;
+    const QStringList& drinks = kDrinkCategories;
     for (int i = 0; i < top.size(); ++i) {
         c.execute(insertTop, top[i], qint64(i));
         if (i == 0) {

@@ -24,6 +24,9 @@ public:
 
     static void seedTables(Connection& c);
     static void seedCategories(Connection& c);
+    // What the seeds write, to tell a fresh database from one holding the shop's own changes.
+    static const QStringList& defaultTableLabels();
+    static const QStringList& defaultCategoryNames();
     static void seedDefaultsIfEmpty(Connection& c);
     // Empties every table of the declared schema in one transaction, with the journal silenced;
     // the flag is lowered again whatever happens.

@@ -6,6 +6,8 @@
 #include "cloud/TrustedClock.h"
 #include "db/AppDatabase.h"
 #include "db/Connection.h"
+#include "db/DatabaseSchema.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "platform/Preferences.h"
 #include "platform/PushMessaging.h"
@@ -48,11 +50,33 @@ QCoro::Task<sync::SyncReport> runEngine(db::AppDatabase& database, cloud::Backen
     co_return co_await engine->run();
 }
 
+// A new till journals the default tables and categories it seeds; those alone are not the shop's
+// work, and a copy of them would only puzzle whoever signs in on a fresh till. Any other entry
+// (a sale, an expense, a seed renamed, moved or deleted, a row added) is.
+bool holdsOwnChanges(db::Connection& c) {
+    db::Statement entries = c.prepare(QStringLiteral(
+        "SELECT tbl, row_id, COUNT(*), MAX(op = 'delete') FROM sync_outbox GROUP BY tbl, row_id"));
+    while (entries.step()) {
+        const QString table = entries.text(0);
+        const bool seeded = table == u"categories" || table == u"restaurant_tables";
+        if (!seeded || entries.int64(2) != 1 || entries.int64(3) != 0) return true;
+        const bool categories = table == u"categories";
+        db::Statement row =
+            c.prepare(categories ? QStringLiteral("SELECT name FROM categories WHERE id = ?")
+                                 : QStringLiteral("SELECT label FROM restaurant_tables WHERE id = ?"));
+        row.bindAll(entries.int64(1));
+        const QStringList& defaults = categories ? db::DatabaseSchema::defaultCategoryNames()
+                                                 : db::DatabaseSchema::defaultTableLabels();
+        if (!row.step() || !defaults.contains(row.text(0))) return true;
+    }
+    return false;
+}
+
 // Keeps a copy of the database file when its journal holds changes never sent. A plain function
 // (not a coroutine) builds the job: g++ 12 mishandles lambdas capturing coroutine locals.
 QCoro::Task<bool> copyIfUnsent(db::AppDatabase& database, QString path, QString copy) {
     return database.run([path, copy](db::Connection& c) {
-        if (c.queryInt(QStringLiteral("SELECT COUNT(*) FROM sync_outbox")).value_or(0) == 0) return false;
+        if (!holdsOwnChanges(c)) return false;
         // Everything committed goes into the main file before it is copied.
         c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QFile::remove(copy);

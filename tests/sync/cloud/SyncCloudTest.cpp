@@ -355,7 +355,12 @@ TEST_F(SyncCloud, SignOutPushesThenUnlinksAndAnotherWorkspaceKeepsACopyOfUnsentD
     const Workspace first = createWorkspace("Maquis Premier");
     const Workspace second = createWorkspace("Maquis Second");
     Device a(proxy.port());
+    // A fresh till holds nothing of its own but its seeded defaults: nothing is set aside.
+    QString aside;
+    QObject::connect(&a.workspace(), &state::WorkspaceNotifier::dataSetAside,
+                     [&aside](const QString& path, const QString&) { aside = path; });
     a.link(first);
+    EXPECT_TRUE(aside.isEmpty()) << aside.toStdString();
     a.sync();
     addExpenses(a, 3);
     runTask(a.workspace().logoutUser());
@@ -364,9 +369,6 @@ TEST_F(SyncCloud, SignOutPushesThenUnlinksAndAnotherWorkspaceKeepsACopyOfUnsentD
 
     // Offline sales, then a sign-in to another shop: the data goes, a copy stays beside it.
     addExpenses(a, 2);
-    QString aside;
-    QObject::connect(&a.workspace(), &state::WorkspaceNotifier::dataSetAside,
-                     [&aside](const QString& path, const QString&) { aside = path; });
     a.link(second);
     ASSERT_FALSE(aside.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(aside));
