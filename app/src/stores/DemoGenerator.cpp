@@ -268,11 +268,26 @@ void DemoGenerator::_day(const QDate& day, bool last) {
         minutes = end - begin;
         orders = std::max(orders * minutes / kServiceMinutes, _options.openAtEnd + 1);
     }
+    _settleCredits(QDateTime(day, start), minutes);
     const int open = last ? std::min(_options.openAtEnd, orders) : 0;
     for (int i = 0; i < orders; ++i) {
         const int spacing = std::max(1, minutes / std::max(1, orders));
         const qint64 offset = qint64(i) * minutes / std::max(1, orders) + _range(0, spacing - 1);
         _sale(QDateTime(day, start).addSecs(offset * 60 + _range(0, 59)), i >= orders - open);
+    }
+}
+
+void DemoGenerator::_settleCredits(const QDateTime& opening, int minutes) {
+    const QList<qint64> due = _settlements.values(opening.date());
+    _settlements.remove(opening.date());
+    for (const qint64 orderId : due) {
+        const db::Order order = OrderDao::getOrder(_c, orderId);
+        const qint64 owed = order.totalInFcfa - PaymentDao::totalPaid(_c, orderId);
+        if (order.status != db::OrderStatus::credit || owed <= 0) continue;
+        const QDateTime at = opening.addSecs(_range(0, std::max(1, minutes) - 1) * 60);
+        PaymentDao::createPayment(_c, _stamp(at), owed,
+                                  _chance(60) ? PaymentMethod::cash : PaymentMethod::mobileMoney, orderId,
+                                  QString());
     }
 }
 
@@ -438,6 +453,8 @@ void DemoGenerator::_sale(const QDateTime& at, bool leaveOpen) {
             const qint64 back = std::max<qint64>(100, ((total - paid) / 2) / 100 * 100);
             PaymentDao::createPayment(_c, _stamp(when.addSecs(3 * 3600)), back, method(), orderId, QString());
         }
+        // Most regulars clear what they owe within three weeks; a few never come back.
+        if (_chance(92)) _settlements.insert(when.date().addDays(_range(1, 21)), orderId);
     } else if (r < 26) {
         // Paid in two goes, often with two methods.
         const qint64 first = std::max<qint64>(100, (total * _range(3, 7) / 10) / 100 * 100);

@@ -6,6 +6,7 @@
 #include "stores/WriteStamp.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 #include <functional>
@@ -49,6 +50,8 @@ private:
     void _pickStaff();
     void _day(const QDate& day, bool last);
     void _restock(const QDate& day);
+    // Credits come back to be paid on a later day, at a time within that day's service.
+    void _settleCredits(const QDateTime& opening, int minutes);
     void _expenses(const QDate& day);
     void _stockCount(const QDate& day);
     void _sale(const QDateTime& at, bool leaveOpen);
@@ -62,6 +65,7 @@ private:
     QStringList _tables;
     QList<db::CurrentActor::Stamp> _staff;
     double _costDrift = 1.0;
+    QMultiMap<QDate, qint64> _settlements; // day → credit order to settle
     DemoSummary _summary;
 };
 
