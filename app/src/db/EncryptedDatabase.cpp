@@ -141,6 +141,11 @@ std::unique_ptr<Connection> EncryptedDatabase::openWorking(const QString& path, 
     c->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     c->exec(QStringLiteral("PRAGMA synchronous = FULL"));
     c->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // Every page read from the file is decrypted and checked. With SQLite's 2 MB default the
+    // pages of the day's report (open credits spread over the year, their payments) no longer
+    // fit and were decrypted again on every refresh; 32 MB holds them and stays well within
+    // the memory the till may use.
+    c->exec(QStringLiteral("PRAGMA cache_size = -32768"));
     return c;
 }
 
