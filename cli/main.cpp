@@ -1,6 +1,7 @@
 // sovaliko-cli: runs one command of the registry over the same library and data as the till.
 #include "CliCommand.h"
 #include "DesktopPlatform.h"
+#include "core/LocalTimeZone.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // The receipt PDF needs fonts, hence a GUI application; the companion never shows a window,
     // so it runs on the offscreen platform unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    sovaliko::core::pinLocalTimeZone();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
