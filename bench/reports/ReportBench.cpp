@@ -4,6 +4,7 @@
 // The database is generated once by the demo generator and kept at $SOVALIKO_BENCH_DB (default:
 // the temporary folder). SOVALIKO_BENCH_EXTRA_INDEXES=1 adds the
 // covering indexes studied for the year's aggregate before measuring.
+#include "core/LocalTimeZone.h"
 #include "db/Connection.h"
 #include "db/DatabaseSchema.h"
 #include "db/EncryptedDatabase.h"
@@ -183,6 +184,7 @@ BENCHMARK(BM_ProfitReport)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfitReportBareSql)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    core::pinLocalTimeZone(); // as the till does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     connection(); // generate or open before any timing

@@ -2,6 +2,7 @@
 // watched queries after a sale, on a year of generated sales (about 100 000 orders). The
 // database is generated once with the demo generator and kept under the build folder.
 
+#include "core/LocalTimeZone.h"
 #include "core/ManualClock.h"
 #include "db/AppDatabase.h"
 #include "db/BlockingWait.h"
@@ -213,9 +214,15 @@ void BM_CreatePayment_Bare(benchmark::State& state) {
 // Time from the change notice of a sale to the watched query's new value.
 template <class Q>
 void reEmission(benchmark::State& state, Q make) {
-    // The latency benchmarks leave thousands of open sales behind; a shop has a handful.
+    // The latency benchmarks leave thousands of extra sales in today's list; a maquis makes a few
+    // hundred a day. They go, so that each watched query sees the generated day it would see.
     world->db->runSync([](db::Connection& c) {
-        c.exec(QStringLiteral("UPDATE orders SET status = 1 WHERE status = 0 AND table_label LIKE 'Banc%'"));
+        c.exec(
+            QStringLiteral("DELETE FROM payments WHERE order_id IN (SELECT id FROM orders WHERE table_label "
+                           "LIKE 'Banc%')"));
+        c.exec(QStringLiteral("DELETE FROM order_items WHERE order_id IN (SELECT id FROM orders WHERE "
+                              "table_label LIKE 'Banc%')"));
+        c.exec(QStringLiteral("DELETE FROM orders WHERE table_label LIKE 'Banc%'"));
     });
     auto query = make();
     while (query->loading())
@@ -269,6 +276,7 @@ BENCHMARK(BM_ReEmit_TodayOrders)->UseManualTime()->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_ReEmit_LowStock)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 int main(int argc, char** argv) {
+    core::pinLocalTimeZone(); // as the till does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

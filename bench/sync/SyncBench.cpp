@@ -216,6 +216,14 @@ int main(int argc, char** argv) {
     }
     {
         runTask(b.device->workspace().syncNow());
+        // Every pull reaches 5 minutes behind its cursor, and the whole year was written in the
+        // last minutes: until then an "idle" refresh would fetch it all again. A till's steady
+        // state is a shop whose last changes are older than that; the cursors are moved
+        // 10 minutes on to stand for it (the service still runs all nine queries).
+        b.device->database().runSync([](db::Connection& c) {
+            c.exec(QStringLiteral("UPDATE sync_cursors SET at = at + 600"));
+            return 0;
+        });
         const int before = relay.requestsSeen();
         QElapsedTimer timer;
         timer.start();
