@@ -1,6 +1,7 @@
 #include "ui/screens/auth/ManagerLoginScreen.h"
 
 #include "cloud/ApiException.h"
+#include "core/StartTrace.h"
 #include "ui/VersionLabel.h"
 #include "ui/kit/AppBar.h"
 #include "ui/kit/AppForm.h"
@@ -207,6 +208,7 @@ void ManagerLoginScreen::_setBusy(bool busy) {
 QCoro::Task<> ManagerLoginScreen::submit() {
     if (_busy) co_return;
     if (!validateOrBuzz(QPointer<AppForm>(_form))) co_return;
+    core::StartTrace::mark("login-submit");
     QPointer<ManagerLoginScreen> self(this);
     _setBusy(true);
     _error->clear();
