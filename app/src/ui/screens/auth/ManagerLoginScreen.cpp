@@ -161,7 +161,13 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     _card->setMaximumWidth(420);
     _cardSlot = new QVBoxLayout(_card);
     _cardSlot->setContentsMargins(28, 28, 28, 24);
-    rightLayout->addWidget(_card, 0, Qt::AlignHCenter);
+    // Stretches on both sides rather than an alignment: an aligned widget keeps its size hint,
+    // which squeezed the card (and clipped its fields) instead of letting it grow to 420.
+    auto* cardRow = new QHBoxLayout();
+    cardRow->addStretch(1);
+    cardRow->addWidget(_card, 100);
+    cardRow->addStretch(1);
+    rightLayout->addLayout(cardRow);
     rightLayout->addSpacing(12);
     rightLayout->addWidget(new VersionLabel(right));
     rightLayout->addStretch(1);

@@ -51,6 +51,7 @@ QFrame* numberCard(QLabel* icon, QLabel* main, const QString& sub, QWidget* trai
     row->addWidget(icon);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
+    texts->addStretch(1);
     main->setParent(card);
     main->setFont(AppTheme::bodyFont(16, 600));
     main->setWordWrap(true);
@@ -59,6 +60,7 @@ QFrame* numberCard(QLabel* icon, QLabel* main, const QString& sub, QWidget* trai
     second->setProperty("kitRole", QStringLiteral("muted"));
     second->setWordWrap(true);
     texts->addWidget(second);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     if (trailing) {
         trailing->setParent(card);
