@@ -88,18 +88,18 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     _submit->setCursor(Qt::PointingHandCursor);
     column->addWidget(_submit);
 
-    auto* links = new QHBoxLayout();
-    links->setSpacing(8);
+    // One link per line: side by side they do not fit the 420-wide card.
+    auto* links = new QVBoxLayout();
+    links->setSpacing(0);
     _forgot = new QPushButton(QStringLiteral("Code PIN oublié ?"), _column);
     _forgot->setObjectName(QStringLiteral("forgotPin"));
     _forgot->setProperty("variant", QStringLiteral("text"));
-    links->addWidget(_forgot);
-    links->addStretch(1);
+    links->addWidget(_forgot, 0, Qt::AlignHCenter);
     if (_startMode) {
         _create = new QPushButton(QStringLiteral("Créer un nouveau maquis"), _column);
         _create->setObjectName(QStringLiteral("createShop"));
         _create->setProperty("variant", QStringLiteral("text"));
-        links->addWidget(_create);
+        links->addWidget(_create, 0, Qt::AlignHCenter);
     }
     column->addLayout(links);
 
