@@ -17,7 +17,7 @@ using namespace sovaliko;
 namespace {
 
 struct GraphFixture {
-    testing::FakePlatform fake;
+    sovaliko::testing::FakePlatform fake;
     std::shared_ptr<db::AppDatabase> db = std::make_shared<db::AppDatabase>(db::AppDatabase::Options{
         QDir(fake.directories->supportDir()).filePath(QStringLiteral("g.sqlite")), fake.secureStorage});
     state::AppContext context{fake.platform, db, nullptr, state::StartupValues{}};

@@ -6,8 +6,9 @@
 #include "ui/kit/AppTextField.h"
 #include "ui/kit/Buzz.h"
 #include "ui/kit/FieldValidator.h"
-#include "ui/kit/ResponsiveCenter.h"
+#include "ui/kit/FormPage.h"
 #include "ui/kit/SnackBarMessenger.h"
+#include "ui/screens/auth/AccountForm.h"
 #include "ui/screens/auth/AccountGateway.h"
 #include "ui/screens/auth/LoginFormat.h"
 #include "ui/shell/AppNavigator.h"
@@ -16,37 +17,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sovaliko::ui {
 
-namespace {
-
-void digitsOnly(AppTextField* field, int length, bool hidden) {
-    field->edit()->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)), field->edit()));
-    field->edit()->setInputMethodHints(hidden ? Qt::ImhDigitsOnly | Qt::ImhHiddenText : Qt::ImhDigitsOnly);
-    field->setMaxLength(length);
-}
-
-} // namespace
-
 ForgotPinScreen::ForgotPinScreen(AccountGateway& gateway, AppNavigator& navigator, const QString& prefill,
                                  QWidget* parent)
     : QWidget(parent), _gateway(gateway), _navigator(navigator) {
     setObjectName(QStringLiteral("forgotPinScreen"));
     setAttribute(Qt::WA_StyledBackground);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto* bar = new AppBar(QStringLiteral("Code PIN oublié"), this);
-    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
-    root->addWidget(bar);
 
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -82,16 +63,16 @@ ForgotPinScreen::ForgotPinScreen(AccountGateway& gateway, AppNavigator& navigato
     _code = new AppTextField(QStringLiteral("Code reçu par SMS"), AppTextField::Kind::digits, _form);
     _code->setObjectName(QStringLiteral("smsCode"));
     _code->setPlaceholder(QStringLiteral("6 chiffres"));
-    digitsOnly(_code, 6, false);
+    AccountForm::digitsOnly(_code, 6, false);
     _code->setValidator(validators::exactDigits(6, QStringLiteral("6 chiffres requis")));
     _newPin = new AppTextField(QStringLiteral("Nouveau code PIN"), AppTextField::Kind::secret, _form);
     _newPin->setObjectName(QStringLiteral("newPin"));
     _newPin->setPlaceholder(QStringLiteral("4 chiffres"));
-    digitsOnly(_newPin, 4, true);
+    AccountForm::digitsOnly(_newPin, 4, true);
     _newPin->setValidator(validators::exactDigits(4, QStringLiteral("4 chiffres requis")));
     _confirm = new AppTextField(QStringLiteral("Confirmer le code PIN"), AppTextField::Kind::secret, _form);
     _confirm->setObjectName(QStringLiteral("confirmPin"));
-    digitsOnly(_confirm, 4, true);
+    AccountForm::digitsOnly(_confirm, 4, true);
     _confirm->setValidator([this](const QString& t) {
         return t == _newPin->text() ? QString() : QStringLiteral("Les deux codes PIN sont différents");
     });
@@ -102,11 +83,7 @@ ForgotPinScreen::ForgotPinScreen(AccountGateway& gateway, AppNavigator& navigato
     second->addWidget(_form);
     column->addWidget(_secondStep);
 
-    _error = new QLabel(body);
-    _error->setObjectName(QStringLiteral("forgotError"));
-    _error->setProperty("kitRole", QStringLiteral("fieldError"));
-    _error->setWordWrap(true);
-    _error->hide();
+    _error = AccountForm::errorLine(QStringLiteral("forgotError"), body);
     column->addWidget(_error);
 
     _submit = new QPushButton(QStringLiteral("Changer le PIN et me connecter"), body);
@@ -122,10 +99,8 @@ ForgotPinScreen::ForgotPinScreen(AccountGateway& gateway, AppNavigator& navigato
     _submit->hide();
     _resend->hide();
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ResponsiveCenter(560, body));
-    root->addWidget(scroll, 1);
+    AppBar* bar = FormPage::build(this, QStringLiteral("Code PIN oublié"), body);
+    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
 
     _tick = new QTimer(this);
     _tick->setInterval(1000);
@@ -157,8 +132,7 @@ void ForgotPinScreen::setTickInterval(int ms) {
 }
 
 void ForgotPinScreen::_showError(const QString& message) {
-    _error->setText(message);
-    _error->setVisible(!message.isEmpty());
+    AccountForm::showError(_error, message);
 }
 
 void ForgotPinScreen::_setBusy(bool busy) {

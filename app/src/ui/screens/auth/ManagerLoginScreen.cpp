@@ -11,6 +11,7 @@
 #include "ui/kit/FieldValidator.h"
 #include "ui/kit/KitIcons.h"
 #include "ui/kit/Responsive.h"
+#include "ui/screens/auth/AccountForm.h"
 #include "ui/screens/auth/AccountGateway.h"
 #include "ui/screens/auth/DesktopShowcase.h"
 #include "ui/screens/auth/LoginFormat.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
@@ -65,10 +65,7 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     if (prefill) _login->setText(*prefill);
     _pin = new AppTextField(QStringLiteral("Code PIN (4 chiffres)"), AppTextField::Kind::secret, _form);
     _pin->setObjectName(QStringLiteral("pinField"));
-    _pin->edit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), _pin->edit()));
-    _pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhHiddenText);
-    _pin->setMaxLength(4);
+    AccountForm::digitsOnly(_pin, 4, true);
     _pin->setValidator(validators::exactDigits(4, QStringLiteral("4 chiffres requis")));
     _form->addField(_login);
     _form->addField(_pin);
@@ -76,11 +73,7 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     formLayout->addWidget(_pin);
     column->addWidget(_form);
 
-    _error = new QLabel(_column);
-    _error->setObjectName(QStringLiteral("loginError"));
-    _error->setProperty("kitRole", QStringLiteral("fieldError"));
-    _error->setWordWrap(true);
-    _error->hide();
+    _error = AccountForm::errorLine(QStringLiteral("loginError"), _column);
     column->addWidget(_error);
 
     _submit = new QPushButton(QStringLiteral("Se connecter"), _column);

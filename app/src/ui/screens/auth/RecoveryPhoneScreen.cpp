@@ -6,10 +6,11 @@
 #include "ui/kit/AppDialog.h"
 #include "ui/kit/AppTextField.h"
 #include "ui/kit/AppTheme.h"
+#include "ui/kit/FormPage.h"
 #include "ui/kit/KitIcons.h"
 #include "ui/kit/LoadingState.h"
-#include "ui/kit/ResponsiveCenter.h"
 #include "ui/kit/SnackBarMessenger.h"
+#include "ui/screens/auth/AccountForm.h"
 #include "ui/screens/auth/AccountGateway.h"
 #include "ui/screens/auth/OtpDialog.h"
 #include "ui/shell/AppNavigator.h"
@@ -20,8 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,13 +84,6 @@ RecoveryPhoneScreen::RecoveryPhoneScreen(AccountGateway& gateway, AppNavigator& 
             QStringLiteral("Retirer"), true);
     };
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto* bar = new AppBar(QStringLiteral("Numéro de secours"), this);
-    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
-    root->addWidget(bar);
-
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 24, 20, 28);
@@ -133,15 +125,9 @@ RecoveryPhoneScreen::RecoveryPhoneScreen(AccountGateway& gateway, AppNavigator& 
     _phone = new AppTextField(QStringLiteral("Nouveau numéro"), AppTextField::Kind::text, body);
     _phone->setObjectName(QStringLiteral("recoveryPhoneField"));
     _phone->setPlaceholder(QStringLiteral("Ex : 07 08 09 10 11"));
-    _phone->edit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+ ]*")), _phone->edit()));
-    _phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    AccountForm::phoneInput(_phone);
     column->addWidget(_phone);
-    _error = new QLabel(body);
-    _error->setObjectName(QStringLiteral("recoveryError"));
-    _error->setProperty("kitRole", QStringLiteral("fieldError"));
-    _error->setWordWrap(true);
-    _error->hide();
+    _error = AccountForm::errorLine(QStringLiteral("recoveryError"), body);
     column->addWidget(_error);
     _save = new QPushButton(QStringLiteral("Vérifier par SMS et enregistrer"), body);
     _save->setObjectName(QStringLiteral("saveRecoveryPhone"));
@@ -149,10 +135,8 @@ RecoveryPhoneScreen::RecoveryPhoneScreen(AccountGateway& gateway, AppNavigator& 
     column->addWidget(_save);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ResponsiveCenter(560, body));
-    root->addWidget(scroll, 1);
+    AppBar* bar = FormPage::build(this, QStringLiteral("Numéro de secours"), body);
+    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
 
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
     connect(_phone, &AppTextField::submitted, this, [this] { save(); });
@@ -176,8 +160,7 @@ void RecoveryPhoneScreen::_showCurrent() {
 }
 
 void RecoveryPhoneScreen::_showError(const QString& message) {
-    _error->setText(message);
-    _error->setVisible(!message.isEmpty());
+    AccountForm::showError(_error, message);
 }
 
 void RecoveryPhoneScreen::_setBusy(bool busy) {

@@ -7,8 +7,8 @@
 #include "ui/kit/AppTextField.h"
 #include "ui/kit/AppTheme.h"
 #include "ui/kit/FieldValidator.h"
+#include "ui/kit/FormPage.h"
 #include "ui/kit/KitIcons.h"
-#include "ui/kit/ResponsiveCenter.h"
 #include "ui/kit/SnackBarMessenger.h"
 #include "ui/screens/settings/ShopLogo.h"
 #include "ui/shell/AppNavigator.h"
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,13 +29,6 @@ ShopSettingsScreen::ShopSettingsScreen(state::ShopSettingsNotifier& settings, st
     : QWidget(parent), _settings(settings), _store(store), _picker(picker), _navigator(navigator) {
     setObjectName(QStringLiteral("shopSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto* bar = new AppBar(QStringLiteral("Mon maquis"), this);
-    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
-    root->addWidget(bar);
 
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -113,10 +105,8 @@ ShopSettingsScreen::ShopSettingsScreen(state::ShopSettingsNotifier& settings, st
     column->addWidget(_save);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ResponsiveCenter(560, body));
-    root->addWidget(scroll, 1);
+    AppBar* bar = FormPage::build(this, QStringLiteral("Mon maquis"), body);
+    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
 
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
     connect(_pick, &QPushButton::clicked, this, [this] { pickLogo(); });
