@@ -19,6 +19,8 @@
 
 namespace sovaliko::testing {
 
+// Members are returned through a local copy: g++ 12 moves from a member named in `co_return`,
+// which would empty the fake's state after the first call.
 class FakeGateway : public ui::AccountGateway {
 public:
     QStringList calls;
@@ -36,15 +38,24 @@ public:
     }
     QCoro::Task<std::optional<db::AppUser>> enterWorkspace(cloud::CodeLogin login) override {
         calls << QStringLiteral("enterWorkspace %1").arg(login.login.value_or(QString()));
-        co_return enteredUser;
+        const std::optional<db::AppUser> user = enteredUser;
+        co_return user;
     }
+    cloud::PinResetInfo resetInfo{QStringLiteral("07 •• •• •• 11"), QStringLiteral("Awa Koffi"), 10};
+    std::optional<cloud::ApiException> resetStartError;
+    std::optional<cloud::ApiException> resetConfirmError;
     QCoro::Task<cloud::PinResetInfo> pinResetStart(QString login) override {
         calls << QStringLiteral("pinResetStart %1").arg(login);
-        co_return cloud::PinResetInfo{};
+        if (resetStartError) throw *resetStartError;
+        const cloud::PinResetInfo info = resetInfo;
+        co_return info;
     }
-    QCoro::Task<cloud::CodeLogin> pinResetConfirm(QString login, QString, QString) override {
-        calls << QStringLiteral("pinResetConfirm %1").arg(login);
-        co_return cloud::CodeLogin{};
+    QCoro::Task<cloud::CodeLogin> pinResetConfirm(QString login, QString otp, QString newPin) override {
+        calls << QStringLiteral("pinResetConfirm %1 %2 %3").arg(login, otp, newPin);
+        if (resetConfirmError) throw *resetConfirmError;
+        cloud::CodeLogin result;
+        result.login = login;
+        co_return result;
     }
     int checkDelayMs = 0;
     QStringList taken;
@@ -53,11 +64,35 @@ public:
         if (checkDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(checkDelayMs));
         co_return !taken.contains(login);
     }
-    QCoro::Task<std::optional<QString>> phoneOtpStart(QString) override { co_return std::nullopt; }
+    std::optional<QString> maskedPhone; // the cloud wants an SMS check when set
+    QCoro::Task<std::optional<QString>> phoneOtpStart(QString phone) override {
+        calls << QStringLiteral("phoneOtpStart %1").arg(phone);
+        const std::optional<QString> masked = maskedPhone;
+        co_return masked;
+    }
     QCoro::Task<void> signupStart(cloud::SignupRequest) override { co_return; }
-    QCoro::Task<std::optional<QString>> recoveryPhone() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> setRecoveryPhone(QString, std::optional<QString>) override {
-        co_return std::nullopt;
+    // The number the cloud holds; readFailure makes the read fail with that exception.
+    std::optional<QString> heldPhone;
+    std::function<void()> readFailure;
+    QCoro::Task<std::optional<QString>> recoveryPhone() override {
+        calls << QStringLiteral("recoveryPhone");
+        if (readFailure) readFailure();
+        const std::optional<QString> held = heldPhone;
+        co_return held;
+    }
+    // The code the cloud expects (none: no code needed); other errors come from setPhoneError.
+    std::optional<QString> expectedOtp;
+    std::optional<cloud::ApiException> setPhoneError;
+    QCoro::Task<std::optional<QString>> setRecoveryPhone(QString phone, std::optional<QString> otp) override {
+        const QString code = otp.value_or(QStringLiteral("-"));
+        calls << QStringLiteral("setRecoveryPhone %1 %2")
+                     .arg(phone.isEmpty() ? QStringLiteral("''") : phone, code);
+        if (setPhoneError) throw *setPhoneError;
+        if (expectedOtp && code != *expectedOtp)
+            throw cloud::ApiException(QStringLiteral("Code incorrect"), QStringLiteral("wrong_otp"));
+        heldPhone = phone.isEmpty() ? std::nullopt : std::optional(phone);
+        const std::optional<QString> held = heldPhone;
+        co_return held;
     }
     QCoro::Task<void> changeMyPin(QString pin) override {
         calls << QStringLiteral("changeMyPin %1").arg(pin);

@@ -27,7 +27,11 @@ cloud::BackendConfig StartUp::buildConfig() {
     return config;
 }
 
-QCoro::Task<StartUpResult> StartUp::run(platform::Platform& platform, cloud::BackendConfig config) {
+QCoro::Task<StartUpResult> StartUp::run(platform::Platform& platform, cloud::BackendConfig config,
+                                        std::shared_ptr<const std::atomic_bool> cancelled) {
+    const auto stopIfCancelled = [&cancelled] {
+        if (cancelled && cancelled->load()) throw StartUpCancelled();
+    };
     // 1. The toolkit is up: the host created the application object before loading us.
     // 2. Every date and number text is French, whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -41,6 +45,7 @@ QCoro::Task<StartUpResult> StartUp::run(platform::Platform& platform, cloud::Bac
     // 5. The backend client, with the session restored from that storage.
     auto backend = std::make_shared<cloud::BackendClient>(std::move(config), sessionStorage);
     co_await backend->initialize();
+    stopIfCancelled();
     // 6. No system back button on the desktop: nothing to tell.
 
     StartUpResult result;
@@ -51,12 +56,15 @@ QCoro::Task<StartUpResult> StartUp::run(platform::Platform& platform, cloud::Bac
     // 8.
     result.values.workspace =
         co_await state::WorkspaceLink::load(*platform.preferences, *platform.secureStorage);
+    stopIfCancelled();
     // 9. The first query opens the file: key, encryption in place, creation or upgrade.
     result.database = db::AppDatabase::shared(platform);
     co_await result.database->run([](db::Connection& c) { return c.queryInt(QStringLiteral("SELECT 1")); });
+    stopIfCancelled();
     // 10.
     stores::UserDao users(*result.database, core::SystemClock::instance());
     result.values.currentUser = co_await state::restoreSessionUser(users, *platform.preferences);
+    stopIfCancelled();
     // 11.
     result.values.lastSync = state::LastSyncNotifier::loadLastSync(*platform.preferences);
     // 12. Never fails.

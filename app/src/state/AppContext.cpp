@@ -13,6 +13,8 @@
 #include "state/CurrentUserNotifier.h"
 #include "state/LastSyncNotifier.h"
 #include "state/NavNotifier.h"
+#include "state/PendingSyncCount.h"
+#include "state/ReportProviders.h"
 #include "state/ShopSettingsNotifier.h"
 #include "state/ShopSettingsStore.h"
 #include "state/WorkspaceNotifier.h"
@@ -30,7 +32,16 @@ namespace sovaliko::state {
 AppContext::AppContext(platform::Platform& platform, std::shared_ptr<db::AppDatabase> database,
                        std::shared_ptr<cloud::BackendClient> backend, StartupValues initial, QObject* parent)
     : QObject(parent), _platform(platform), _database(std::move(database)), _backend(std::move(backend)),
-      _initial(std::move(initial)) {}
+      _initial(std::move(initial)), _ordersInRange([this](const QDateTime& s, const QDateTime& e) {
+          return orderDao().watchOrdersBetween(s, e);
+      }),
+      _topSellingInRange([this](const QDateTime& s, const QDateTime& e) {
+          return orderDao().watchTopSellingBetween(s, e, 10);
+      }),
+      _paymentsInRange(
+          [this](const QDateTime& s, const QDateTime& e) { return paymentDao().watchPaymentsBetween(s, e); }),
+      _expensesInRange(
+          [this](const QDateTime& s, const QDateTime& e) { return expenseDao().watchBetween(s, e); }) {}
 
 AppContext::~AppContext() {
     // The workspace holder may still be running a refresh that uses the others: it goes first.
@@ -136,6 +147,36 @@ WorkspaceNotifier& AppContext::workspace() {
 db::LiveQuery<QList<db::Product>>& AppContext::lowStock() {
     if (!_lowStock) _lowStock = productDao().watchLowStock();
     return *_lowStock;
+}
+
+std::shared_ptr<db::LiveQuery<QList<db::Order>>> AppContext::ordersInRange(const QDateTime& start,
+                                                                           const QDateTime& end) {
+    return _ordersInRange.get(start, end);
+}
+
+std::shared_ptr<db::LiveQuery<QList<stores::TopSellingItem>>>
+AppContext::topSellingInRange(const QDateTime& start, const QDateTime& end) {
+    return _topSellingInRange.get(start, end);
+}
+
+std::shared_ptr<db::LiveQuery<QList<db::Payment>>> AppContext::paymentsInRange(const QDateTime& start,
+                                                                               const QDateTime& end) {
+    return _paymentsInRange.get(start, end);
+}
+
+std::shared_ptr<db::LiveQuery<QList<db::Expense>>> AppContext::expensesInRange(const QDateTime& start,
+                                                                               const QDateTime& end) {
+    return _expensesInRange.get(start, end);
+}
+
+ReportProviders& AppContext::reports() {
+    if (!_reports) _reports = std::make_unique<ReportProviders>(*_database);
+    return *_reports;
+}
+
+db::LiveQuery<qint64>& AppContext::pendingSync() {
+    if (!_pendingSync) _pendingSync = PendingSyncCount::watch(*_database);
+    return *_pendingSync;
 }
 
 } // namespace sovaliko::state

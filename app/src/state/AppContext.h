@@ -2,7 +2,9 @@
 
 #include "db/LiveQuery.h"
 #include "db/Rows.h"
+#include "state/RangeEntries.h"
 #include "state/StartupValues.h"
+#include "stores/TopSellingItem.h"
 
 #include <QObject>
 
@@ -39,6 +41,7 @@ class AppNoticesNotifier;
 class CurrentUserNotifier;
 class LastSyncNotifier;
 class NavNotifier;
+class ReportProviders;
 class ShopSettingsNotifier;
 class WorkspaceNotifier;
 
@@ -82,6 +85,21 @@ public:
 
     // Available products at or under their minimum stock; re-emits on every product change.
     db::LiveQuery<QList<db::Product>>& lowStock();
+    // The number of distinct rows waiting in the sync journal, re-counted on every change of it.
+    db::LiveQuery<qint64>& pendingSync();
+
+    // Transient entries keyed by a date range [start, end): shared while a screen holds them,
+    // dropped with the last holder.
+    std::shared_ptr<db::LiveQuery<QList<db::Order>>> ordersInRange(const QDateTime& start,
+                                                                   const QDateTime& end);
+    std::shared_ptr<db::LiveQuery<QList<stores::TopSellingItem>>> topSellingInRange(const QDateTime& start,
+                                                                                    const QDateTime& end);
+    std::shared_ptr<db::LiveQuery<QList<db::Payment>>> paymentsInRange(const QDateTime& start,
+                                                                       const QDateTime& end);
+    std::shared_ptr<db::LiveQuery<QList<db::Expense>>> expensesInRange(const QDateTime& start,
+                                                                       const QDateTime& end);
+    // The daily report of a day, the profit report of a range and the stock value.
+    ReportProviders& reports();
 
 private:
     template <class T>
@@ -112,6 +130,12 @@ private:
     AppNoticesNotifier* _notices = nullptr;
     NavNotifier* _nav = nullptr;
     std::unique_ptr<db::LiveQuery<QList<db::Product>>> _lowStock;
+    std::unique_ptr<db::LiveQuery<qint64>> _pendingSync;
+    RangeEntries<QList<db::Order>> _ordersInRange;
+    RangeEntries<QList<stores::TopSellingItem>> _topSellingInRange;
+    RangeEntries<QList<db::Payment>> _paymentsInRange;
+    RangeEntries<QList<db::Expense>> _expensesInRange;
+    std::unique_ptr<ReportProviders> _reports;
 };
 
 } // namespace sovaliko::state

@@ -3,10 +3,14 @@
 #include "app/StartUp.h"
 #include "build_settings.h"
 #include "cloud/BackendConfig.h"
+#include "core/StartTrace.h"
 #include "platform/Platform.h"
 #include "state/AppContext.h"
 #include "state/AppNoticesNotifier.h"
 #include "state/CurrentUserNotifier.h"
+#include "state/LastSyncNotifier.h"
+#include "state/ShopSettingsNotifier.h"
+#include "state/ShopSettingsStore.h"
 #include "state/WorkspaceNotifier.h"
 #include "ui/TextScale.h"
 #include "ui/kit/AppBar.h"
@@ -19,12 +23,17 @@
 #include "ui/kit/Responsive.h"
 #include "ui/kit/SnackBarMessenger.h"
 #include "ui/screens/auth/CloudAccountGateway.h"
+#include "ui/screens/auth/ForgotPinScreen.h"
 #include "ui/screens/auth/LogoutScreen.h"
 #include "ui/screens/auth/ManagerLoginScreen.h"
+#include "ui/screens/auth/RecoveryPhoneScreen.h"
 #include "ui/screens/auth/SignupScreen.h"
 #include "ui/screens/auth/WelcomeScreen.h"
+#include "ui/screens/settings/ShopSettingsScreen.h"
 #include "ui/shell/AppShell.h"
+#include "ui/shell/HomeTab.h"
 #include "ui/shell/SplashScreen.h"
+#include "ui/shell/TabPage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,6 +42,16 @@
 #include <QVBoxLayout>
 
 namespace sovaliko::ui {
+
+namespace {
+
+// A plain function rather than a capturing lambda: the refresh may outlive the control that
+// asked for it.
+QCoro::Task<void> runSync(state::WorkspaceNotifier& workspace) {
+    co_await workspace.syncNow();
+}
+
+} // namespace
 
 void SovalikoApp::prepareApplication(platform::Platform& platform) {
     static bool done = false;
@@ -61,6 +80,7 @@ SovalikoApp::SovalikoApp(platform::Platform& platform, QWidget* parent)
 }
 
 SovalikoApp::~SovalikoApp() {
+    _cancelled->store(true);
     // Screens hold references to the gateway and the graph: they go first.
     delete _pages;
     _pages = nullptr;
@@ -70,7 +90,7 @@ QCoro::Task<bool> SovalikoApp::start() {
     QPointer<SovalikoApp> self(this);
     QString failure;
     try {
-        auto result = co_await app::StartUp::run(_platform, app::StartUp::buildConfig());
+        auto result = co_await app::StartUp::run(_platform, app::StartUp::buildConfig(), _cancelled);
         if (!self) co_return false;
         _context = std::make_unique<state::AppContext>(_platform, result.database, result.backend,
                                                        std::move(result.values));
@@ -83,13 +103,15 @@ QCoro::Task<bool> SovalikoApp::start() {
     if (!self) co_return false;
     if (!failure.isEmpty()) {
         _failed = true;
-        AppDialog dialog(QStringLiteral("Sovaliko ne peut pas démarrer"), this);
-        auto* text = new QLabel(failure + QStringLiteral("\n\nL'application va se fermer."), &dialog);
+        // On the heap: the window owns it and may be closed while it is open.
+        QPointer<AppDialog> dialog = new AppDialog(QStringLiteral("Sovaliko ne peut pas démarrer"), this);
+        auto* text = new QLabel(failure + QStringLiteral("\n\nL'application va se fermer."), dialog);
         text->setWordWrap(true);
         text->setObjectName(QStringLiteral("startFailure"));
-        dialog.body()->addWidget(text);
-        dialog.setStandardButtons(QDialogButtonBox::Ok);
-        if (!qEnvironmentVariableIsSet("SOVALIKO_NO_FAILURE_DIALOG")) dialog.exec();
+        dialog->body()->addWidget(text);
+        dialog->setStandardButtons(QDialogButtonBox::Ok);
+        if (!qEnvironmentVariableIsSet("SOVALIKO_NO_FAILURE_DIALOG")) dialog->exec();
+        delete dialog.data();
         QCoreApplication::exit(1);
         co_return false;
     }
@@ -121,6 +143,7 @@ void SovalikoApp::_route(const SplashRoute& route) {
 }
 
 void SovalikoApp::openShell() {
+    core::StartTrace::mark("shell-open");
     state::AppContext& c = *_context;
     AppShell::Services services{c.currentUser(),
                                 c.notices(),
@@ -130,7 +153,9 @@ void SovalikoApp::openShell() {
                                 _platform.push.get(),
                                 _platform.urlLauncher.get(),
                                 build::kBuildNumber};
-    auto* shell = new AppShell(services);
+    auto* shell = new AppShell(services, [this](state::AppTab tab, TabPage* page) {
+        if (tab == state::AppTab::dashboard) page->setPage(0, _homeTab());
+    });
     auto& lowStock = c.lowStock();
     QPointer<AppShell> guard(shell);
     auto applyCount = [guard, &lowStock] {
@@ -140,6 +165,21 @@ void SovalikoApp::openShell() {
     connect(&lowStock, &db::LiveQueryBase::changed, shell, applyCount);
     applyCount();
     _pages->replaceAll(shell, PageStack::routeFadeMs);
+}
+
+QWidget* SovalikoApp::_homeTab() {
+    state::AppContext& c = *_context;
+    state::WorkspaceNotifier& workspace = c.workspace();
+    auto* home = new HomeTab(c.notices(), _platform.urlLauncher.get(), c.lastSync(),
+                             [&workspace] { return runSync(workspace); });
+    auto& pending = c.pendingSync();
+    QPointer<SyncStatus> guard(home->syncStatus());
+    auto applyPending = [guard, &pending] {
+        if (guard) guard->setPendingCount(pending.hasValue() && !pending.error() ? *pending.value() : 0);
+    };
+    connect(&pending, &db::LiveQueryBase::changed, home, applyPending);
+    applyPending();
+    return home;
 }
 
 void SovalikoApp::openLogin(std::optional<QString> prefill, bool startMode) {
@@ -175,15 +215,21 @@ void SovalikoApp::_pushPlaceholder(const QString& title) {
 void SovalikoApp::openSignup() {
     _pages->push(new SignupScreen(*_gateway, *this), 200);
 }
-void SovalikoApp::openForgotPin(const QString&) {
-    _pushPlaceholder(QStringLiteral("Code PIN oublié"));
+void SovalikoApp::openForgotPin(const QString& login) {
+    _pages->push(new ForgotPinScreen(*_gateway, *this, login), 200);
 }
 void SovalikoApp::openRecoveryPhone() {
-    _pushPlaceholder(QStringLiteral("Numéro de secours"));
+    _pages->push(new RecoveryPhoneScreen(*_gateway, *this), 200);
 }
 void SovalikoApp::openShopSettings() {
-    _pushPlaceholder(QStringLiteral("Mon maquis"));
+    _pages->push(
+        new ShopSettingsScreen(_context->shopSettings(),
+                               state::ShopSettingsStore(*_platform.preferences, *_platform.directories),
+                               _platform.filePicker.get(), *this),
+        200);
 }
+// The staff and audit screens are built with the staff management and audit log work; until
+// then their menu entries open titled pages.
 void SovalikoApp::openUsers() {
     _pushPlaceholder(QStringLiteral("Utilisateurs"));
 }

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 namespace sovaliko::platform {
@@ -57,6 +58,7 @@ signals:
 private:
     void _route(const SplashRoute& route);
     void _pushPlaceholder(const QString& title);
+    QWidget* _homeTab();
 
     platform::Platform& _platform;
     std::unique_ptr<state::AppContext> _context;
@@ -64,6 +66,8 @@ private:
     PageStack* _pages;
     SnackBarMessenger* _messenger;
     bool _failed = false;
+    // Turned on when the window goes, so that a start-up still running stops at its next step.
+    std::shared_ptr<std::atomic_bool> _cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace sovaliko::ui

@@ -134,6 +134,79 @@ Shape shapeOf(KitIcons::Glyph glyph) {
         s.strokes.addPath(polyline({{18, 11}, {18, 20}}));
         s.strokes.addPath(polyline({{6, 15.5}, {18, 15.5}}));
         break;
+    case KitIcons::Phone:
+    case KitIcons::PhoneOff:
+        s.solid = roundRect(7, 2.5, 10, 19, 2.5);
+        s.cutouts = polyline({{10.5, 18}, {13.5, 18}});
+        if (glyph == KitIcons::PhoneOff) {
+            s.strokes = polyline({{3, 3}, {21, 21}});
+            s.cutouts.addPath(polyline({{4.5, 2}, {22, 19.5}}));
+        }
+        break;
+    case KitIcons::Megaphone:
+        s.solid = polyline({{3.5, 9.5}, {8, 9.5}, {17, 4.5}, {17, 19.5}, {8, 14.5}, {3.5, 14.5}}, true);
+        s.strokes = polyline({{7, 14.5}, {8.5, 20}});
+        s.strokes.addPath(polyline({{20, 10}, {20, 14}}));
+        break;
+    case KitIcons::Tag:
+        s.solid = polyline({{3, 3.5}, {11.5, 3.5}, {21, 13}, {13, 21}, {3.5, 11.5}}, true);
+        s.cutouts = polyline({{7.5, 7.5}, {7.6, 7.6}});
+        break;
+    case KitIcons::Warning:
+        s.solid = polyline({{12, 3}, {21.5, 20}, {2.5, 20}}, true);
+        s.cutouts = polyline({{12, 9}, {12, 14}});
+        s.cutouts.addPath(polyline({{12, 17}, {12, 17.1}}));
+        break;
+    case KitIcons::CloudDone:
+    case KitIcons::CloudOff: {
+        QPainterPath cloud;
+        cloud.moveTo(7, 19);
+        cloud.cubicTo(3.5, 19, 2, 16.5, 2.5, 14.5);
+        cloud.cubicTo(3, 12.5, 4.8, 11.3, 6.5, 11.5);
+        cloud.cubicTo(7, 7.5, 10, 5, 13, 5.2);
+        cloud.cubicTo(16.5, 5.4, 18.5, 8, 18.7, 10.8);
+        cloud.cubicTo(21, 11, 22.2, 13, 22, 15);
+        cloud.cubicTo(21.8, 17.3, 20, 19, 17.5, 19);
+        cloud.closeSubpath();
+        s.solid = cloud;
+        if (glyph == KitIcons::CloudDone) {
+            s.cutouts = polyline({{8.5, 13}, {11, 15.5}, {15.5, 10.5}});
+        } else {
+            s.strokes = polyline({{3, 3}, {21, 21}});
+            s.cutouts = polyline({{4.5, 2}, {22, 19.5}});
+        }
+        break;
+    }
+    case KitIcons::Sync: {
+        QPainterPath top;
+        top.arcMoveTo(QRectF(4, 4, 16, 16), 160);
+        top.arcTo(QRectF(4, 4, 16, 16), 160, -140);
+        s.strokes = top;
+        s.strokes.addPath(polyline({{20.5, 5.5}, {19.5, 9.3}, {15.8, 8.3}}));
+        QPainterPath bottom;
+        bottom.arcMoveTo(QRectF(4, 4, 16, 16), -20);
+        bottom.arcTo(QRectF(4, 4, 16, 16), -20, -140);
+        s.strokes.addPath(bottom);
+        s.strokes.addPath(polyline({{3.5, 18.5}, {4.5, 14.7}, {8.2, 15.7}}));
+        break;
+    }
+    case KitIcons::Download:
+        s.strokes = polyline({{12, 3.5}, {12, 15}});
+        s.strokes.addPath(polyline({{7, 10.5}, {12, 15.5}, {17, 10.5}}));
+        s.strokes.addPath(polyline({{4, 16}, {4, 20}, {20, 20}, {20, 16}}));
+        break;
+    case KitIcons::Delete:
+        s.solid = polyline({{6, 7}, {18, 7}, {17, 21}, {7, 21}}, true);
+        s.strokes = polyline({{3.5, 7}, {20.5, 7}});
+        s.strokes.addPath(polyline({{9, 7}, {9.5, 3.5}, {14.5, 3.5}, {15, 7}}));
+        s.cutouts = polyline({{10, 11}, {10, 17}});
+        s.cutouts.addPath(polyline({{14, 11}, {14, 17}}));
+        break;
+    case KitIcons::Image:
+        s.solid = roundRect(3, 4.5, 18, 15, 2.5);
+        s.cutouts = polyline({{5.5, 17}, {10, 12}, {13, 15}, {15.5, 12.5}, {18.5, 16}});
+        s.cutouts.addPath(polyline({{8, 8.5}, {8.1, 8.6}}));
+        break;
     }
     return s;
 }

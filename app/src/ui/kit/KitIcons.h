@@ -30,6 +30,17 @@ public:
         Receipt,
         PointOfSale,
         Table,
+        Phone,
+        PhoneOff,
+        Megaphone,
+        Tag,
+        Warning,
+        CloudDone,
+        CloudOff,
+        Sync,
+        Download,
+        Delete,
+        Image,
     };
 
     static QIcon icon(Glyph glyph, const QColor& colour, bool filled = false);

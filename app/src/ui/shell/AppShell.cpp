@@ -1,6 +1,7 @@
 #include "ui/shell/AppShell.h"
 
 #include "build_settings.h"
+#include "core/StartTrace.h"
 #include "state/AppNoticesNotifier.h"
 #include "state/CurrentUserNotifier.h"
 #include "ui/kit/NavigationBar.h"
@@ -176,6 +177,11 @@ void AppShell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const NavigationMode mode = navigationModeForWidth(event->size().width());
     if (mode != _mode) _applyMode(mode);
+}
+
+void AppShell::paintEvent(QPaintEvent* event) {
+    core::StartTrace::mark("shell-first-paint");
+    QWidget::paintEvent(event);
 }
 
 void AppShell::showEvent(QShowEvent* event) {

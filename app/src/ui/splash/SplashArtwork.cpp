@@ -1,5 +1,6 @@
 #include "ui/splash/SplashArtwork.h"
 
+#include "core/StartTrace.h"
 #include "ui/kit/AppTheme.h"
 
 #include <QPainter>
@@ -53,6 +54,7 @@ void SplashArtwork::hideEvent(QHideEvent* event) {
 }
 
 void SplashArtwork::paintEvent(QPaintEvent*) {
+    core::StartTrace::mark("splash-first-paint");
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -85,6 +85,10 @@ QMenu* AccountButton::buildMenu() {
     auto* role = new QLabel(
         user->role == db::UserRole::manager ? QStringLiteral("Gérant") : QStringLiteral("Caissier"), header);
     role->setProperty("kitRole", QStringLiteral("muted"));
+    // The header's action is disabled so it cannot be chosen: its labels keep their colours
+    // instead of the faded ones of a disabled widget.
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::ink)));
+    role->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::mutedInk)));
     headerLayout->addWidget(name);
     headerLayout->addWidget(role);
     auto* headerAction = new QWidgetAction(menu);

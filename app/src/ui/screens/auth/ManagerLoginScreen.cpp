@@ -1,6 +1,7 @@
 #include "ui/screens/auth/ManagerLoginScreen.h"
 
 #include "cloud/ApiException.h"
+#include "core/StartTrace.h"
 #include "ui/VersionLabel.h"
 #include "ui/kit/AppBar.h"
 #include "ui/kit/AppForm.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/FieldValidator.h"
 #include "ui/kit/KitIcons.h"
 #include "ui/kit/Responsive.h"
+#include "ui/screens/auth/AccountForm.h"
 #include "ui/screens/auth/AccountGateway.h"
 #include "ui/screens/auth/DesktopShowcase.h"
 #include "ui/screens/auth/LoginFormat.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
@@ -64,10 +65,7 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     if (prefill) _login->setText(*prefill);
     _pin = new AppTextField(QStringLiteral("Code PIN (4 chiffres)"), AppTextField::Kind::secret, _form);
     _pin->setObjectName(QStringLiteral("pinField"));
-    _pin->edit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), _pin->edit()));
-    _pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhHiddenText);
-    _pin->setMaxLength(4);
+    AccountForm::digitsOnly(_pin, 4, true);
     _pin->setValidator(validators::exactDigits(4, QStringLiteral("4 chiffres requis")));
     _form->addField(_login);
     _form->addField(_pin);
@@ -75,11 +73,7 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     formLayout->addWidget(_pin);
     column->addWidget(_form);
 
-    _error = new QLabel(_column);
-    _error->setObjectName(QStringLiteral("loginError"));
-    _error->setProperty("kitRole", QStringLiteral("fieldError"));
-    _error->setWordWrap(true);
-    _error->hide();
+    _error = AccountForm::errorLine(QStringLiteral("loginError"), _column);
     column->addWidget(_error);
 
     _submit = new QPushButton(QStringLiteral("Se connecter"), _column);
@@ -87,18 +81,18 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     _submit->setCursor(Qt::PointingHandCursor);
     column->addWidget(_submit);
 
-    auto* links = new QHBoxLayout();
-    links->setSpacing(8);
+    // One link per line: side by side they do not fit the 420-wide card.
+    auto* links = new QVBoxLayout();
+    links->setSpacing(0);
     _forgot = new QPushButton(QStringLiteral("Code PIN oublié ?"), _column);
     _forgot->setObjectName(QStringLiteral("forgotPin"));
     _forgot->setProperty("variant", QStringLiteral("text"));
-    links->addWidget(_forgot);
-    links->addStretch(1);
+    links->addWidget(_forgot, 0, Qt::AlignHCenter);
     if (_startMode) {
         _create = new QPushButton(QStringLiteral("Créer un nouveau maquis"), _column);
         _create->setObjectName(QStringLiteral("createShop"));
         _create->setProperty("variant", QStringLiteral("text"));
-        links->addWidget(_create);
+        links->addWidget(_create, 0, Qt::AlignHCenter);
     }
     column->addLayout(links);
 
@@ -160,7 +154,13 @@ ManagerLoginScreen::ManagerLoginScreen(AccountGateway& gateway, AppNavigator& na
     _card->setMaximumWidth(420);
     _cardSlot = new QVBoxLayout(_card);
     _cardSlot->setContentsMargins(28, 28, 28, 24);
-    rightLayout->addWidget(_card, 0, Qt::AlignHCenter);
+    // Stretches on both sides rather than an alignment: an aligned widget keeps its size hint,
+    // which squeezed the card (and clipped its fields) instead of letting it grow to 420.
+    auto* cardRow = new QHBoxLayout();
+    cardRow->addStretch(1);
+    cardRow->addWidget(_card, 100);
+    cardRow->addStretch(1);
+    rightLayout->addLayout(cardRow);
     rightLayout->addSpacing(12);
     rightLayout->addWidget(new VersionLabel(right));
     rightLayout->addStretch(1);
@@ -207,6 +207,7 @@ void ManagerLoginScreen::_setBusy(bool busy) {
 QCoro::Task<> ManagerLoginScreen::submit() {
     if (_busy) co_return;
     if (!validateOrBuzz(QPointer<AppForm>(_form))) co_return;
+    core::StartTrace::mark("login-submit");
     QPointer<ManagerLoginScreen> self(this);
     _setBusy(true);
     _error->clear();

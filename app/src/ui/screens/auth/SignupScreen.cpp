@@ -7,7 +7,8 @@
 #include "ui/kit/AppTextField.h"
 #include "ui/kit/AppTheme.h"
 #include "ui/kit/FieldValidator.h"
-#include "ui/kit/ResponsiveCenter.h"
+#include "ui/kit/FormPage.h"
+#include "ui/screens/auth/AccountForm.h"
 #include "ui/screens/auth/AccountGateway.h"
 #include "ui/screens/auth/LoginFormat.h"
 #include "ui/screens/auth/OtpDialog.h"
@@ -19,8 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,13 +35,6 @@ QLabel* sectionHeading(const QString& text, QWidget* parent) {
     return label;
 }
 
-void hiddenPin(AppTextField* field) {
-    field->edit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), field->edit()));
-    field->edit()->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhHiddenText);
-    field->setMaxLength(4);
-}
-
 } // namespace
 
 SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWidget* parent)
@@ -52,13 +44,6 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     _askOtp = [this](const QString& masked, const std::optional<QString>& error) {
         return OtpDialog::ask(window(), masked, error);
     };
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto* bar = new AppBar(QStringLiteral("Créer mon maquis"), this);
-    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
-    root->addWidget(bar);
 
     _form = new AppForm();
     auto* column = new QVBoxLayout(_form);
@@ -75,9 +60,7 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     _manager->setValidator(twoChars);
     _phone = new AppTextField(QStringLiteral("Numéro de secours"), AppTextField::Kind::text, _form);
     _phone->setHelpText(QStringLiteral("Facultatif : pour recevoir un code par SMS si tu oublies ton PIN"));
-    _phone->edit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+ ]*")), _phone->edit()));
-    _phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    AccountForm::phoneInput(_phone);
     _phone->setValidator([](const QString& t) {
         if (t.trimmed().isEmpty()) return QString();
         return cloud::normalizePhone(t.trimmed()) ? QString() : QStringLiteral("Numéro invalide");
@@ -112,11 +95,11 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     pins->setSpacing(12);
     _pin = new AppTextField(QStringLiteral("Code PIN"), AppTextField::Kind::secret, _form);
     _pin->setPlaceholder(QStringLiteral("4 chiffres"));
-    hiddenPin(_pin);
+    AccountForm::digitsOnly(_pin, 4, true);
     _pin->setValidator(validators::exactDigits(4, QStringLiteral("4 chiffres")));
     _confirm = new AppTextField(QStringLiteral("Confirmer"), AppTextField::Kind::secret, _form);
     _confirm->setPlaceholder(QStringLiteral("Même PIN"));
-    hiddenPin(_confirm);
+    AccountForm::digitsOnly(_confirm, 4, true);
     _confirm->setValidator(
         [this](const QString& t) { return t == _pin->text() ? QString() : QStringLiteral("Différent"); });
     pins->addWidget(_pin);
@@ -125,20 +108,15 @@ SignupScreen::SignupScreen(AccountGateway& gateway, AppNavigator& navigator, QWi
     _form->addField(_confirm);
     column->addLayout(pins);
 
-    _error = new QLabel(_form);
-    _error->setProperty("kitRole", QStringLiteral("fieldError"));
-    _error->setWordWrap(true);
-    _error->hide();
+    _error = AccountForm::errorLine(QStringLiteral("signupError"), _form);
     column->addWidget(_error);
     _submit = new QPushButton(QStringLiteral("Créer mon maquis"), _form);
     _submit->setObjectName(QStringLiteral("signupSubmit"));
     column->addWidget(_submit);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new ResponsiveCenter(560, _form));
-    root->addWidget(scroll, 1);
+    AppBar* bar = FormPage::build(this, QStringLiteral("Créer mon maquis"), _form);
+    connect(bar->showBackButton(), &QToolButton::clicked, this, [this] { _navigator.back(this); });
 
     _timer = new QTimer(this);
     _timer->setSingleShot(true);

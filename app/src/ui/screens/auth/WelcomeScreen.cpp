@@ -18,9 +18,12 @@ WelcomeScreen::WelcomeScreen(AppNavigator& navigator, QWidget* parent) : QWidget
     setAttribute(Qt::WA_StyledBackground);
 
     auto* content = new QWidget(this);
+    // Takes the whole height: the stretches above and below centre the column.
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 48, 24, 32);
+    column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(14);
+    column->addStretch(1);
     // The vertical logo: the symbol over the wordmark.
     auto* symbol = new BrandSymbol(content);
     symbol->setFixedSize(120, 120);

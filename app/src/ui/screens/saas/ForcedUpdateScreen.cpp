@@ -4,6 +4,7 @@
 #include "ui/VersionLabel.h"
 #include "ui/kit/AppTheme.h"
 #include "ui/kit/BrandSymbol.h"
+#include "ui/kit/KitIcons.h"
 #include "ui/kit/ResponsiveCenter.h"
 
 #include <QLabel>
@@ -25,6 +26,8 @@ ForcedUpdateScreen::ForcedUpdateScreen(const QString& updateUrl, platform::UrlLa
     setObjectName(QStringLiteral("forcedUpdateScreen"));
     setAttribute(Qt::WA_StyledBackground);
     auto* content = new QWidget(this);
+    // Takes the whole height so that its stretches centre it vertically.
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
@@ -48,6 +51,8 @@ ForcedUpdateScreen::ForcedUpdateScreen(const QString& updateUrl, platform::UrlLa
     auto* download = new QPushButton(QStringLiteral("Télécharger la version ordinateur"), content);
     download->setObjectName(QStringLiteral("downloadUpdate"));
     download->setCursor(Qt::PointingHandCursor);
+    download->setIcon(KitIcons::icon(KitIcons::Download, Qt::white));
+    download->setIconSize(QSize(20, 20));
     column->addWidget(download);
     _address = new QLabel(updateUrl, content);
     _address->setObjectName(QStringLiteral("updateAddress"));
