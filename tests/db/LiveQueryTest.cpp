@@ -46,7 +46,8 @@ TEST(LiveQueryTest, LoadsThenFollowsItsTablesOnly) {
 
     QSignalSpy spy(q, &LiveQueryBase::changed);
     db.runSync(addExpense);
-    ASSERT_TRUE(spy.wait(30000));
+    // The change may already have been announced while the write was awaited.
+    ASSERT_TRUE(!spy.isEmpty() || spy.wait(30000));
     EXPECT_EQ(q->value(), 1);
     EXPECT_EQ(q->runCount(), 2);
     EXPECT_FALSE(q->error());
@@ -88,7 +89,8 @@ TEST(LiveQueryTest, ErrorIsExposedAndClearedByTheNextGoodRun) {
     fail = false;
     QSignalSpy spy(q, &LiveQueryBase::changed);
     db.runSync(addExpense);
-    ASSERT_TRUE(spy.wait(30000));
+    // The change may already have been announced while the write was awaited.
+    ASSERT_TRUE(!spy.isEmpty() || spy.wait(30000));
     EXPECT_FALSE(q->error());
     EXPECT_EQ(q->value(), 1);
 }
@@ -145,6 +147,7 @@ TEST(AuditLogTest, EntriesAreStampedWithTheActorAndTheListHoldsThe300Newest) {
 
     QSignalSpy spy(list.get(), &LiveQueryBase::changed);
     blockingWait(db.logAudit("payment_edit", "x", 100, "Table 1"));
-    ASSERT_TRUE(spy.wait(30000));
+    // The change may already have been announced while the write was awaited.
+    ASSERT_TRUE(!spy.isEmpty() || spy.wait(30000));
     EXPECT_EQ(list->value()->first().action, "payment_edit");
 }
