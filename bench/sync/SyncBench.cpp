@@ -88,14 +88,16 @@ qint64 rowCount(db::AppDatabase& database) {
     });
 }
 
-// Writing the same kinds of rows into SQLCipher in transactions of 500, nothing else.
-double rawInsertRate(db::AppDatabase& database, int orders) {
-    return database.runSync([orders](db::Connection& c) {
+// Writing the same kinds of rows into SQLCipher in transactions of 500, nothing else; the uuid
+// index kept up to date row by row, or built once after the rows as a first pull does.
+double rawInsertRate(db::AppDatabase& database, int orders, bool indexAfter) {
+    return database.runSync([orders, indexAfter](db::Connection& c) {
         c.exec(QStringLiteral(
             "CREATE TABLE raw_items (id INTEGER PRIMARY KEY, uuid TEXT, order_id INTEGER, "
             "product_id INTEGER, quantity INTEGER, unit_price_in_fcfa INTEGER, unit_cost_in_fcfa "
             "INTEGER, pack_size INTEGER, note TEXT)"));
-        c.exec(QStringLiteral("CREATE UNIQUE INDEX raw_items_uuid ON raw_items (uuid)"));
+        const QString index = QStringLiteral("CREATE UNIQUE INDEX raw_items_uuid ON raw_items (uuid)");
+        if (!indexAfter) c.exec(index);
         const int rows = orders * 5;
         QElapsedTimer timer;
         timer.start();
@@ -108,6 +110,7 @@ double rawInsertRate(db::AppDatabase& database, int orders) {
                           sync::SyncEngine::randomUuid(), qint64(i / 3 + 1), qint64(i % 40 + 1));
             t.commit();
         }
+        if (indexAfter) c.exec(index);
         const double seconds = timer.nsecsElapsed() / 1e9;
         c.exec(QStringLiteral("DROP TABLE raw_items"));
         return rows / seconds;
@@ -209,9 +212,13 @@ int main(int argc, char** argv) {
         out << "first sync: " << report->received << " rows in " << s << " s, "
             << qRound(report->received / s) << " rows/s end to end, " << relay.requestsSeen() - before
             << " requests; local rows " << rowCount(b.device->database()) << "\n";
-        const double raw = rawInsertRate(b.device->database(), orders);
-        out << "raw SQLCipher insert, pages of 500: " << qRound(raw)
-            << " rows/s; first sync = " << qRound(100.0 * report->received / s / raw) << " % of it\n";
+        const double rate = report->received / s;
+        const double raw = rawInsertRate(b.device->database(), orders, false);
+        out << "raw SQLCipher insert, pages of 500, uuid index kept row by row: " << qRound(raw)
+            << " rows/s; first sync = " << qRound(100.0 * rate / raw) << " % of it\n";
+        const double rawAfter = rawInsertRate(b.device->database(), orders, true);
+        out << "raw SQLCipher insert, pages of 500, uuid index built after: " << qRound(rawAfter)
+            << " rows/s; first sync = " << qRound(100.0 * rate / rawAfter) << " % of it\n";
         out.flush();
     }
     {

@@ -121,12 +121,19 @@ TEST(Encryption, UnavailableSecureStorageCreatesNothingAndCanBeRetried) {
     EXPECT_EQ(db.runSync([](Connection& c) { return c.userVersion(); }), 17);
 }
 
-TEST(Encryption, ApplyingFlagLeftRaisedByACrashIsLoweredAtOpen) {
+TEST(Encryption, WhatACrashMidPullLeavesIsPutRightAtOpen) {
     TestDatabase t;
-    t.open().runSync([](Connection& c) { c.execute("UPDATE sync_flags SET applying = 1 WHERE id = 1"); });
+    t.open().runSync([](Connection& c) {
+        c.execute("UPDATE sync_flags SET applying = 1 WHERE id = 1");
+        // A first pull sets a table's uuid index aside while it writes.
+        c.exec("DROP INDEX idx_orders_uuid");
+    });
     t.close();
     AppDatabase& db = t.open();
     db.runSync([](Connection& c) {
+        EXPECT_EQ(count(c, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                           "'idx_orders_uuid' AND sql LIKE 'CREATE UNIQUE INDEX%'"),
+                  1);
         EXPECT_EQ(count(c, "SELECT applying FROM sync_flags"), 0);
         c.execute("INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Gaz', 100, 4, 0)");
         EXPECT_EQ(count(c, "SELECT count(*) FROM sync_outbox WHERE tbl = 'expenses'"), 1);

@@ -119,6 +119,13 @@ void Connection::setUserVersion(int version) {
     exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+void Connection::setTriggersEnabled(bool enabled) {
+    int now = -1;
+    const int rc = sqlite3_db_config(_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled ? 1 : 0, &now);
+    if (rc != SQLITE_OK || now != (enabled ? 1 : 0))
+        throw DatabaseError(QStringLiteral("Réglage des déclencheurs impossible"), rc);
+}
+
 bool Connection::inTransaction() const {
     return sqlite3_get_autocommit(_db) == 0;
 }

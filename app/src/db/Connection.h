@@ -50,6 +50,9 @@ public:
     int userVersion();
     void setUserVersion(int version);
     bool inTransaction() const;
+    // Triggers are on by default. Statements prepared before a change are compiled again at their
+    // next use.
+    void setTriggersEnabled(bool enabled);
     sqlite3* handle() const { return _db; }
 
     // Change tracking. The update hook sees every row written (also by triggers) but not a

@@ -74,6 +74,8 @@ void DatabaseSchema::migrate(Connection& c) {
     // A crash while pulled rows were being written leaves the flag raised, which would silence
     // the journal for good: nothing can be applying while the database is only being opened.
     c.exec(QStringLiteral("UPDATE sync_flags SET applying = 0 WHERE id = 1 AND applying <> 0"));
+    // Likewise a first pull cut short leaves a uuid index set aside.
+    createSyncIndexes(c);
     createQueryIndexes(c);
 }
 

@@ -2,6 +2,8 @@
 
 #include "db/Connection.h"
 
+#include <stdexcept>
+
 namespace sovaliko::db {
 
 const QList<QPair<QString, QString>>& syncedTables() {
@@ -67,7 +69,25 @@ void createSyncFlags(Connection& c) {
 
 void createSyncIndexes(Connection& c) {
     for (const auto& [table, cloud] : syncedTables())
-        c.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_%1_uuid ON %1 (uuid)").arg(table));
+        createSyncIndex(c, table);
+}
+
+namespace {
+void requireSynced(const QString& table) {
+    for (const auto& [local, cloud] : syncedTables())
+        if (local == table) return;
+    throw std::invalid_argument("not a synchronised table");
+}
+} // namespace
+
+void createSyncIndex(Connection& c, const QString& table) {
+    requireSynced(table);
+    c.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_%1_uuid ON %1 (uuid)").arg(table));
+}
+
+void dropSyncIndex(Connection& c, const QString& table) {
+    requireSynced(table);
+    c.exec(QStringLiteral("DROP INDEX IF EXISTS idx_%1_uuid").arg(table));
 }
 
 void createSyncTriggers(Connection& c) {

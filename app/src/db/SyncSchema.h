@@ -24,6 +24,10 @@ QStringList syncTriggerStatements(const QString& table, const QStringList& watch
 
 void createSyncFlags(Connection& c);
 void createSyncIndexes(Connection& c);
+// The unique uuid index of one synchronised table, set aside while a first pull writes many rows
+// and built again once they are in (see the sync engine).
+void createSyncIndex(Connection& c, const QString& table);
+void dropSyncIndex(Connection& c, const QString& table);
 void createSyncTriggers(Connection& c);
 void enqueueAllExisting(Connection& c);
 void reconcileStockMovements(Connection& c);

@@ -94,7 +94,8 @@ struct PageResult {
     QSet<QString> touchedLabels;
 };
 
-PageResult applyPage(Connection& c, const SyncMapping::Table& table, const QJsonArray& page) {
+PageResult applyPage(Connection& c, const SyncMapping::Table& table, const QJsonArray& page,
+                     QHash<QString, qint64>* ids) {
     PageResult result;
     QList<QJsonObject> rows;
     rows.reserve(page.size());
@@ -113,11 +114,27 @@ PageResult applyPage(Connection& c, const SyncMapping::Table& table, const QJson
             return aTop && !bTop;
         });
 
+    // The journal's triggers are silenced by the flag below, but a statement compiled with them
+    // keeps an undo copy of every page it touches, and SQLCipher encrypts each copy: that was most
+    // of the cost of a pulled row. The page's statements are compiled without them; the only
+    // triggers are the journal's.
+    struct TriggersOff {
+        Connection& c;
+        explicit TriggersOff(Connection& connection) : c(connection) { c.setTriggersEnabled(false); }
+        ~TriggersOff() {
+            try {
+                c.setTriggersEnabled(true);
+            } catch (const std::exception& e) {
+                qCritical("%s", e.what()); // SQLite refuses this only when misused
+            }
+        }
+    } triggersOff(c);
     db::Transaction t(c);
     // Raised inside the transaction: a failure rolls the flag back down with the rows.
     db::setApplyingRemote(c, true);
     SyncMapping::ApplyState state;
     state.nowSeconds = QDateTime::currentSecsSinceEpoch();
+    state.ids = ids;
     {
         db::Statement s = c.prepare(QStringLiteral("SELECT DISTINCT row_id FROM sync_outbox WHERE tbl = ?"));
         s.bind(1, table.local);
@@ -206,9 +223,32 @@ QCoro::Task<void> writeCursorJob(db::AppDatabase& database, QString table, qint6
     });
 }
 
-QCoro::Task<PageResult> applyJob(db::AppDatabase& database, const SyncMapping::Table* table,
-                                 QJsonArray page) {
-    return database.run([table, page](Connection& c) { return applyPage(c, *table, page); });
+using UuidIds = std::shared_ptr<QHash<QString, qint64>>;
+
+QCoro::Task<PageResult> applyJob(db::AppDatabase& database, const SyncMapping::Table* table, QJsonArray page,
+                                 UuidIds ids) {
+    return database.run([table, page, ids](Connection& c) { return applyPage(c, *table, page, ids.get()); });
+}
+
+// A table pulled for the first time gets its rows in updated_at order, so their random uuids land
+// all over the uuid index: every page's commit rewrote (and re-encrypted) most of that index, which
+// was where a year's first sync spent its time. The index is set aside for that pull, lookups go to
+// a map of the table's uuids, and the index is built once at the end, also when the pull fails
+// (and at the next opening if the till stops in between).
+QCoro::Task<UuidIds> setAsideUuidIndexJob(db::AppDatabase& database, QString table) {
+    return database.run([table](Connection& c) {
+        db::dropSyncIndex(c, table);
+        auto ids = std::make_shared<QHash<QString, qint64>>();
+        db::Statement s =
+            c.prepare(QStringLiteral("SELECT uuid, id FROM %1 WHERE uuid IS NOT NULL").arg(table));
+        while (s.step())
+            ids->insert(s.text(0), s.int64(1));
+        return ids;
+    });
+}
+
+QCoro::Task<void> restoreUuidIndexJob(db::AppDatabase& database, QString table) {
+    return database.run([table](Connection& c) { db::createSyncIndex(c, table); });
 }
 
 QCoro::Task<void> occupancyJob(db::AppDatabase& database, QSet<QString> labels) {
@@ -383,24 +423,34 @@ QCoro::Task<qint64> SyncEngine::_pull() {
         std::optional<qint64> newestMs;
         if (cursor) newestMs = *cursor * 1000;
 
-        qint64 offset = 0;
-        QJsonArray page = co_await _remote.changes(table.remote, _workspaceId, since, offset, kPullPage);
-        while (!page.isEmpty()) {
-            // The next page is fetched while this one is written (transport and parsing on this
-            // thread, writes on the database worker).
-            const bool more = page.size() == kPullPage;
-            std::optional<QCoro::Task<QJsonArray>> next;
-            if (more)
-                next.emplace(
-                    _remote.changes(table.remote, _workspaceId, since, offset + page.size(), kPullPage));
-            const PageResult result = co_await applyJob(_database, &table, page);
-            received += result.applied;
-            touched.unite(result.touchedLabels);
-            if (result.newestMs && (!newestMs || *result.newestMs > *newestMs)) newestMs = result.newestMs;
-            offset += page.size();
-            if (!next) break;
-            page = co_await std::move(*next);
+        UuidIds ids;
+        if (!cursor) ids = co_await setAsideUuidIndexJob(_database, local);
+        std::exception_ptr failure;
+        try {
+            qint64 offset = 0;
+            QJsonArray page = co_await _remote.changes(table.remote, _workspaceId, since, offset, kPullPage);
+            while (!page.isEmpty()) {
+                // The next page is fetched while this one is written (transport and parsing on this
+                // thread, writes on the database worker).
+                const bool more = page.size() == kPullPage;
+                std::optional<QCoro::Task<QJsonArray>> next;
+                if (more)
+                    next.emplace(
+                        _remote.changes(table.remote, _workspaceId, since, offset + page.size(), kPullPage));
+                const PageResult result = co_await applyJob(_database, &table, page, ids);
+                received += result.applied;
+                touched.unite(result.touchedLabels);
+                if (result.newestMs && (!newestMs || *result.newestMs > *newestMs))
+                    newestMs = result.newestMs;
+                offset += page.size();
+                if (!next) break;
+                page = co_await std::move(*next);
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
+        if (ids) co_await restoreUuidIndexJob(_database, local);
+        if (failure) std::rethrow_exception(failure);
         if (newestMs) {
             const qint64 at = *newestMs >= 0 ? *newestMs / 1000 : -((-*newestMs + 999) / 1000);
             co_await writeCursorJob(_database, local, at);

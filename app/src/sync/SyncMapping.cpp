@@ -152,6 +152,16 @@ std::optional<qint64> readInt(const QJsonValue& v) {
     return std::nullopt;
 }
 
+// The local id of a row by its uuid, from `ids` when given.
+std::optional<qint64> idOf(Connection& c, const QString& table, const QString& uuid,
+                           const QHash<QString, qint64>* ids) {
+    if (ids) {
+        const auto it = ids->constFind(uuid);
+        return it == ids->constEnd() ? std::nullopt : std::optional<qint64>(*it);
+    }
+    return c.queryInt(QStringLiteral("SELECT id FROM %1 WHERE uuid = ?").arg(table), uuid);
+}
+
 } // namespace
 
 const QList<SyncMapping::Table>& SyncMapping::tables() {
@@ -223,8 +233,7 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
     const QString uuid = row.value(QStringLiteral("id")).toString();
     if (uuid.isEmpty())
         throw SyncDataError(QStringLiteral("Donnée reçue invalide : %1.id (vide)").arg(t.remote));
-    const std::optional<qint64> localId =
-        c.queryInt(QStringLiteral("SELECT id FROM %1 WHERE uuid = ?").arg(t.local), uuid);
+    const std::optional<qint64> localId = idOf(c, t.local, uuid, state.ids);
     // The local change wins: the next push overwrites the cloud copy.
     if (localId && state.pendingRowIds.contains(*localId)) return false;
 
@@ -236,6 +245,7 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
             if (s.step()) state.touchedLabels.insert(s.text(0));
         }
         c.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t.local), *localId);
+        if (state.ids) state.ids->remove(uuid);
         return true;
     }
     if (t.insertOnly && localId) return false;
@@ -304,7 +314,7 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
         }
         case Kind::Ref: {
             const std::optional<qint64> target =
-                c.queryInt(QStringLiteral("SELECT id FROM %1 WHERE uuid = ?").arg(f.refTable), v.toString());
+                idOf(c, f.refTable, v.toString(), f.refTable == t.local ? state.ids : nullptr);
             if (!target) return false; // not known here (yet)
             values << SqlValue{*target};
             if (f.local == u"product_id") movementProduct = *target;
@@ -361,6 +371,7 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
         for (const SqlValue& v : values)
             s.bind(++i, v);
         s.run();
+        if (state.ids) state.ids->insert(uuid, c.lastInsertRowId());
         if (t.local == u"stock_movements")
             c.execute(QStringLiteral("UPDATE products SET stock_quantity = stock_quantity + ? WHERE id = ?"),
                       movementQuantity, movementProduct);

@@ -67,6 +67,9 @@ public:
         QSet<QString> touchedLabels;
         QHash<QString, std::optional<QString>> staffNames; // remote id → local name
         qint64 nowSeconds = 0;
+        // uuid → local id of this table, kept here instead of in the uuid index while a first pull
+        // has that index set aside; null when the index answers.
+        QHash<QString, qint64>* ids = nullptr;
     };
 
     // The cloud row for a local row, or nullopt when there is none to send (row gone, no uuid, a

@@ -5,6 +5,7 @@
 
 #include "db/AppDatabase.h"
 #include "db/Connection.h"
+#include "db/SyncSchema.h"
 #include "state/LastSyncNotifier.h"
 #include "state/PendingSyncCount.h"
 #include "sync/SyncEngine.h"
@@ -299,6 +300,65 @@ TEST_F(EngineTest, AMalformedPageRollsBackLowersTheFlagAndKeepsTheCursor) {
     exec(QStringLiteral(
         "INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Pain', 300, 1, 0)"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE tbl = 'expenses'")), 1);
+}
+
+// A table pulled for the first time is written with its uuid index set aside: rows already here
+// and references inside the same page are still found by uuid, and afterwards the index is back
+// and local writes are journalled again, also when the pull fails.
+class FirstPullTest : public EngineTest {
+protected:
+    qint64 uuidIndexes() {
+        return value(QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name GLOB 'idx_*_uuid'"));
+    }
+    qint64 journalledExpenseAfterwards() {
+        exec(QStringLiteral(
+            "INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Gaz', 100, 4, 0)"));
+        return value(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE tbl = 'expenses'"));
+    }
+};
+
+TEST_F(FirstPullTest, FindsRowsByUuidWithoutTheIndexAndPutsItBack) {
+    const QString known = QStringLiteral("11111111-1111-4111-8111-111111111111");
+    const qint64 local = exec(QStringLiteral(
+        "INSERT INTO expenses (label, amount_in_fcfa, category, method) VALUES ('Glace', 1000, 1, 0)"));
+    exec(QStringLiteral("UPDATE expenses SET uuid = ? WHERE id = ?"), known, local);
+    exec(QStringLiteral("DELETE FROM sync_outbox")); // sent from here long ago
+    remote.put(
+        QStringLiteral("expenses"),
+        {{"id", known}, {"label", "Glace"}, {"amount_xof", 900}, {"category", "food"}, {"method", "cash"}});
+    remote.put(QStringLiteral("expenses"), {{"id", "22222222-2222-4222-8222-222222222222"},
+                                            {"label", "Pain"},
+                                            {"amount_xof", 300},
+                                            {"category", "food"},
+                                            {"method", "cash"}});
+    // The child is newer, so it comes first in the page.
+    remote.put(QStringLiteral("categories"),
+               {{"id", "33333333-3333-4333-8333-333333333333"}, {"name", "Boissons"}, {"sort_order", 1}});
+    remote.put(QStringLiteral("categories"), {{"id", "44444444-4444-4444-8444-444444444444"},
+                                              {"name", "Bières"},
+                                              {"sort_order", 2},
+                                              {"parent_id", "33333333-3333-4333-8333-333333333333"}});
+    run();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenses")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT amount_in_fcfa FROM expenses WHERE id = %1").arg(local)), 900);
+    EXPECT_EQ(value(QStringLiteral("SELECT parent_id FROM categories WHERE name = 'Bières'")),
+              value(QStringLiteral("SELECT id FROM categories WHERE name = 'Boissons'")));
+    EXPECT_EQ(uuidIndexes(), db::syncedTables().size());
+    EXPECT_EQ(journalledExpenseAfterwards(), 1);
+}
+
+TEST_F(FirstPullTest, ThatFailsStillPutsTheIndexBack) {
+    remote.put(QStringLiteral("expenses"), {{"id", "55555555-5555-4555-8555-555555555555"},
+                                            {"label", "Mauvais"},
+                                            {"amount_xof", 10},
+                                            {"category", "bijoux"},
+                                            {"method", "cash"}});
+    SyncEngine engine(database, remote, QStringLiteral("ws-1"));
+    EXPECT_THROW(runTask(engine.run()), SyncDataError);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenses")), 0);
+    EXPECT_EQ(uuidIndexes(), db::syncedTables().size());
+    EXPECT_EQ(journalledExpenseAfterwards(), 1);
 }
 
 TEST_F(EngineTest, RowsWithUnknownReferencesAreSkippedUntilTheyAreKnown) {
