@@ -437,7 +437,24 @@ QCoro::Task<qint64> SyncEngine::_pull() {
                 if (more)
                     next.emplace(
                         _remote.changes(table.remote, _workspaceId, since, offset + page.size(), kPullPage));
-                const PageResult result = co_await applyJob(_database, &table, page, ids);
+                PageResult result;
+                std::exception_ptr applyFailure;
+                try {
+                    result = co_await applyJob(_database, &table, page, ids);
+                } catch (...) {
+                    applyFailure = std::current_exception();
+                }
+                if (applyFailure) {
+                    // The page already asked for is let arrive first: a call left in flight would
+                    // outlive this run.
+                    if (next) {
+                        try {
+                            co_await std::move(*next);
+                        } catch (...) { // the apply failure is the one to report
+                        }
+                    }
+                    std::rethrow_exception(applyFailure);
+                }
                 received += result.applied;
                 touched.unite(result.touchedLabels);
                 if (result.newestMs && (!newestMs || *result.newestMs > *newestMs))
