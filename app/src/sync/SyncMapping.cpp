@@ -313,8 +313,17 @@ bool SyncMapping::apply(Connection& c, const Table& t, const QJsonObject& row, A
             break;
         }
         case Kind::Ref: {
-            const std::optional<qint64> target =
-                idOf(c, f.refTable, v.toString(), f.refTable == t.local ? state.ids : nullptr);
+            const QString refUuid = v.toString();
+            std::optional<qint64> target;
+            if (f.refTable == t.local) {
+                target = idOf(c, t.local, refUuid, state.ids); // may be a row of this very page
+            } else {
+                QHash<QString, qint64>& known = state.knownRefs[f.refTable];
+                if (const auto it = known.constFind(refUuid); it != known.constEnd())
+                    target = *it;
+                else if ((target = idOf(c, f.refTable, refUuid, nullptr)))
+                    known.insert(refUuid, *target);
+            }
             if (!target) return false; // not known here (yet)
             values << SqlValue{*target};
             if (f.local == u"product_id") movementProduct = *target;

@@ -70,6 +70,9 @@ public:
         // uuid → local id of this table, kept here instead of in the uuid index while a first pull
         // has that index set aside; null when the index answers.
         QHash<QString, qint64>* ids = nullptr;
+        // Rows of other tables referenced earlier in the page (table → uuid → local id): a page
+        // only writes its own table, and a sale's lines all name the same order.
+        QHash<QString, QHash<QString, qint64>> knownRefs;
     };
 
     // The cloud row for a local row, or nullopt when there is none to send (row gone, no uuid, a

@@ -5,6 +5,7 @@
 
 #include "db/AppDatabase.h"
 #include "db/Connection.h"
+#include "db/DatabaseSchema.h"
 #include "db/SyncSchema.h"
 #include "state/LastSyncNotifier.h"
 #include "state/PendingSyncCount.h"
@@ -302,14 +303,23 @@ TEST_F(EngineTest, AMalformedPageRollsBackLowersTheFlagAndKeepsTheCursor) {
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE tbl = 'expenses'")), 1);
 }
 
-// A table pulled for the first time is written with its uuid index set aside: rows already here
-// and references inside the same page are still found by uuid, and afterwards the index is back
+// A table pulled for the first time is written with its indexes set aside: rows already here and
+// references inside the same page are still found by uuid, and afterwards the indexes are back
 // and local writes are journalled again, also when the pull fails.
 class FirstPullTest : public EngineTest {
 protected:
-    qint64 uuidIndexes() {
-        return value(QStringLiteral(
-            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name GLOB 'idx_*_uuid'"));
+    // Every uuid index and query index there, the uuid ones still unique.
+    bool allIndexesThere() {
+        QStringList expected = db::DatabaseSchema::queryIndexNames();
+        for (const auto& [table, cloud] : db::syncedTables())
+            expected << QStringLiteral("idx_%1_uuid").arg(table);
+        for (const QString& name : expected)
+            if (value(
+                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '%1' "
+                                   "AND (name NOT GLOB '*_uuid' OR sql GLOB 'CREATE UNIQUE*')")
+                        .arg(name)) != 1)
+                return false;
+        return true;
     }
     qint64 journalledExpenseAfterwards() {
         exec(QStringLiteral(
@@ -344,7 +354,7 @@ TEST_F(FirstPullTest, FindsRowsByUuidWithoutTheIndexAndPutsItBack) {
     EXPECT_EQ(value(QStringLiteral("SELECT amount_in_fcfa FROM expenses WHERE id = %1").arg(local)), 900);
     EXPECT_EQ(value(QStringLiteral("SELECT parent_id FROM categories WHERE name = 'Bières'")),
               value(QStringLiteral("SELECT id FROM categories WHERE name = 'Boissons'")));
-    EXPECT_EQ(uuidIndexes(), db::syncedTables().size());
+    EXPECT_TRUE(allIndexesThere());
     EXPECT_EQ(journalledExpenseAfterwards(), 1);
 }
 
@@ -357,7 +367,7 @@ TEST_F(FirstPullTest, ThatFailsStillPutsTheIndexBack) {
     SyncEngine engine(database, remote, QStringLiteral("ws-1"));
     EXPECT_THROW(runTask(engine.run()), SyncDataError);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenses")), 0);
-    EXPECT_EQ(uuidIndexes(), db::syncedTables().size());
+    EXPECT_TRUE(allIndexesThere());
     EXPECT_EQ(journalledExpenseAfterwards(), 1);
 }
 
