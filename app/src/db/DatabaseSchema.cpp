@@ -103,12 +103,6 @@ void DatabaseSchema::createQueryIndexes(Connection& c) {
                         QString::fromLatin1(i.columns)));
 }
 
-void DatabaseSchema::dropQueryIndexes(Connection& c, const QString& table) {
-    for (const QueryIndex& i : kQueryIndexes)
-        if (table == QLatin1String(i.table))
-            c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(i.name)));
-}
-
 QStringList DatabaseSchema::queryIndexNames() {
     QStringList names;
     for (const QueryIndex& i : kQueryIndexes)

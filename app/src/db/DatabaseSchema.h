@@ -21,8 +21,6 @@ public:
     static void upgrade(Connection& c, int from);
     static void createQueryIndexes(Connection& c);
     static QStringList queryIndexNames();
-    // Drops the query indexes of one table; createQueryIndexes builds them again.
-    static void dropQueryIndexes(Connection& c, const QString& table);
 
     static void seedTables(Connection& c);
     static void seedCategories(Connection& c);

@@ -4,7 +4,6 @@
 #include "core/SecureRandom.h"
 #include "db/AppDatabase.h"
 #include "db/Connection.h"
-#include "db/DatabaseSchema.h"
 #include "db/Statement.h"
 #include "db/SyncSchema.h"
 #include "db/Transaction.h"
@@ -235,13 +234,11 @@ QCoro::Task<PageResult> applyJob(db::AppDatabase& database, const SyncMapping::T
 // all over the uuid index: every page's commit rewrote (and re-encrypted) most of that index, which
 // was where a year's first sync spent its time. The index is set aside for that pull, lookups go to
 // a map of the table's uuids, and the index is built once at the end, also when the pull fails
-// (and at the next opening if the till stops in between). The table's query indexes (by label, by
-// date…) are set aside likewise: built once from the whole year, they cost far less than kept up
-// page by page.
-QCoro::Task<UuidIds> setAsideIndexesJob(db::AppDatabase& database, QString table) {
+// (and at the next opening if the till stops in between). Screens never look rows up by uuid.
+// The query indexes stay: the screens' live queries run between pages and need them.
+QCoro::Task<UuidIds> setAsideUuidIndexJob(db::AppDatabase& database, QString table) {
     return database.run([table](Connection& c) {
         db::dropSyncIndex(c, table);
-        db::DatabaseSchema::dropQueryIndexes(c, table);
         auto ids = std::make_shared<QHash<QString, qint64>>();
         db::Statement s =
             c.prepare(QStringLiteral("SELECT uuid, id FROM %1 WHERE uuid IS NOT NULL").arg(table));
@@ -251,11 +248,8 @@ QCoro::Task<UuidIds> setAsideIndexesJob(db::AppDatabase& database, QString table
     });
 }
 
-QCoro::Task<void> restoreIndexesJob(db::AppDatabase& database, QString table) {
-    return database.run([table](Connection& c) {
-        db::createSyncIndex(c, table);
-        db::DatabaseSchema::createQueryIndexes(c);
-    });
+QCoro::Task<void> restoreUuidIndexJob(db::AppDatabase& database, QString table) {
+    return database.run([table](Connection& c) { db::createSyncIndex(c, table); });
 }
 
 QCoro::Task<void> occupancyJob(db::AppDatabase& database, QSet<QString> labels) {
@@ -431,7 +425,7 @@ QCoro::Task<qint64> SyncEngine::_pull() {
         if (cursor) newestMs = *cursor * 1000;
 
         UuidIds ids;
-        if (!cursor) ids = co_await setAsideIndexesJob(_database, local);
+        if (!cursor) ids = co_await setAsideUuidIndexJob(_database, local);
         std::exception_ptr failure;
         try {
             qint64 offset = 0;
@@ -473,7 +467,7 @@ QCoro::Task<qint64> SyncEngine::_pull() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (ids) co_await restoreIndexesJob(_database, local);
+        if (ids) co_await restoreUuidIndexJob(_database, local);
         if (failure) std::rethrow_exception(failure);
         if (newestMs) {
             const qint64 at = *newestMs >= 0 ? *newestMs / 1000 : -((-*newestMs + 999) / 1000);

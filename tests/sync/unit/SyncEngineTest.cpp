@@ -303,8 +303,8 @@ TEST_F(EngineTest, AMalformedPageRollsBackLowersTheFlagAndKeepsTheCursor) {
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE tbl = 'expenses'")), 1);
 }
 
-// A table pulled for the first time is written with its indexes set aside: rows already here and
-// references inside the same page are still found by uuid, and afterwards the indexes are back
+// A table pulled for the first time is written with its uuid index set aside: rows already here
+// and references inside the same page are still found by uuid, and afterwards every index is there
 // and local writes are journalled again, also when the pull fails.
 class FirstPullTest : public EngineTest {
 protected:
